@@ -1,0 +1,74 @@
+# Helpers shared by every folder.
+
+# source_module(<target> [DEPS <libs...>] [PUBLIC_INCLUDE <dirs...>])
+# One static library from every .c/.cpp file of the calling folder.
+function(source_module target)
+  cmake_parse_arguments(M "" "" "DEPS;PUBLIC_INCLUDE" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(_src)
+    add_library(${target} STATIC ${_src})
+    set(_scope PUBLIC)
+  else()
+    # A folder whose sources have not arrived yet: headers only.
+    add_library(${target} INTERFACE)
+    set(_scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${_scope} ${CMAKE_CURRENT_SOURCE_DIR} ${M_PUBLIC_INCLUDE})
+  if(M_DEPS)
+    target_link_libraries(${target} ${_scope} ${M_DEPS})
+  endif()
+endfunction()
+
+# thermal_module(<target> [DEPS ...]): a part of the thermal library. Symbols are
+# hidden; only what the version script of libthermal.so names is exported.
+function(thermal_module target)
+  source_module(${target} ${ARGN} PUBLIC_INCLUDE ${CMAKE_SOURCE_DIR}/CV/include)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# add_gtest(<name> SOURCES <files...> LIBS <libs...>): a GoogleTest program; each
+# test case becomes one CTest test. Sources are relative to the fragment's folder.
+function(add_gtest name)
+  if(NOT BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                       PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
+endfunction()
+
+# add_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.
+function(add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM B_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# add_fuzzer(<name> SOURCES <files...> LIBS <libs...>): a libFuzzer target, built
+# only in the fuzz configuration (clang, see scripts/fuzz); never run by CTest.
+function(add_fuzzer name)
+  if(NOT BUILD_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM F_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
