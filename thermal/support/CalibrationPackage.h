@@ -119,6 +119,45 @@ inline constexpr int package_detector_len(int productType)
     return productType == 1 ? PACKAGE_DETECTOR_LEN_SPI : PACKAGE_DETECTOR_LEN_OTHER;
 }
 
+// Outcome of checking a header before anything of its package is used.
+enum class PackageCheck {
+    Ok,
+    BadHeader,      // HeaderLen, gear points or frame size out of range
+    Inconsistent,   // distance count, curve length or a section size disagrees
+};
+
+// Checks a header against the frame size and the sizes the measurement can hold,
+// and fills the section layout. Every buffer of a loaded package is sized from
+// this layout, so no later read can overrun one: gear points 1..10, exactly the
+// two distances the temperature core addresses, at least two curve entries, and
+// section sizes that agree with N, D, L and the frame size.
+inline constexpr PackageCheck package_check_header(const DATA_HEAD &h, int productType, int width,
+                                                   int height, PackageLayout *out)
+{
+    const int n = h.ucFocusNumber;
+    if (h.HeaderLen < 1 || h.HeaderLen > PACKAGE_HEADER_REGION || n < 1 ||
+        n > PACKAGE_MAX_GEAR_POINTS || h.usWidth != width || h.usHeight != height)
+        return PackageCheck::BadHeader;
+    const int64_t d = h.ucDistanceNumber;
+    const int64_t l = h.usCurveLength;
+    const int64_t block = d * l * 2;
+    const int64_t slice = static_cast<int64_t>(width) * height * 2;
+    if (d != PACKAGE_CORE_DISTANCES || l < 2 || h.usFpaTableLen != 2 * n ||
+        h.nCurveDataLen != n * block || h.nKDataLen != n * slice || slice <= 0)
+        return PackageCheck::Inconsistent;
+    if (out) {
+        out->headerLen = h.HeaderLen;
+        out->detectorLen = package_detector_len(productType);
+        out->fpaTableLen = h.usFpaTableLen;
+        out->curveLen = h.nCurveDataLen;
+        out->kLen = h.nKDataLen;
+        out->gearPoints = n;
+        out->blockBytes = static_cast<int>(block);
+        out->sliceBytes = static_cast<int>(slice);
+    }
+    return PackageCheck::Ok;
+}
+
 // The pair of curve blocks a gear uses (gear 0 and gear N repeat the end block),
 // and its gain slice. N gear points give gears 0..N.
 struct GearBlocks {

@@ -1,0 +1,159 @@
+// CorvelLog: line format and routing by mode and callback.
+#include "CorvelLog.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "log_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Captured {
+    std::vector<std::string> lines;
+    int cameraID = -1;
+};
+
+void capture(int cameraID, const char *line, void *user)
+{
+    auto *c = static_cast<Captured *>(user);
+    c->cameraID = cameraID;
+    c->lines.emplace_back(line);
+}
+
+class CorvelLogTest : public LogFixture {
+protected:
+    void SetUp() override
+    {
+        LogFixture::SetUp();
+        log.setPath(path("debugX16.log").c_str());
+    }
+    std::string file() const { return readFile(path("debugX16.log")); }
+
+    CorvelLog log;
+};
+
+TEST_F(CorvelLogTest, ConfiguresItsFileLogger)
+{
+    ita_logger_s *f = log.fileLogger();
+    EXPECT_EQ(log.getMode(), DBG_MODE_FILE);
+    EXPECT_EQ(f->sink->maxFileSize, 0x500000u);
+    EXPECT_EQ(f->sink->maxFileCount, 4);
+    EXPECT_EQ(f->sink->flush, 1);
+    EXPECT_EQ(f->level, LOG_LEVEL_DEBUG);
+    EXPECT_EQ(std::string(f->sink->path), path("debugX16.log"));
+    CorvelLog other;
+    EXPECT_STREQ(other.fileLogger()->sink->path, "ita.log");
+}
+
+TEST_F(CorvelLogTest, FileLineIsPrefixMessageNewline)
+{
+    EXPECT_EQ(log.output(LOG_LEVEL_INFO, "debugger op=%d %d", 2, 1), 0);
+    EXPECT_EQ(file(), std::string(kStamp) + " I debugger op=2 1\n");
+}
+
+struct RouteCase {
+    const char *name;
+    DBG_MODE_T mode;
+    bool callback;
+    LOG_LEVEL_T level;
+    bool toCallback;
+    bool toStdout;
+    bool toFile;
+};
+
+class CorvelLogRoute : public CorvelLogTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(CorvelLogRoute, LineGoesWhereModeAndCallbackSay)
+{
+    const RouteCase c = GetParam();
+    Captured got;
+    log.setMode(c.mode);
+    if (c.callback)
+        log.registerOutputFunc(capture, 7, &got);
+    const char *letter = ita_logger_levelstr(c.level);
+    const std::string line = std::string(kStamp) + " " + letter + " x=5\n";
+
+    ::testing::internal::CaptureStdout();
+    log.output(c.level, "x=%d", 5);
+    fflush(stdout);
+    std::string out = ::testing::internal::GetCapturedStdout();
+
+    if (c.toCallback) {
+        ASSERT_EQ(got.lines.size(), 1u);
+        EXPECT_EQ(got.lines[0], line);
+        EXPECT_EQ(got.cameraID, 7);
+    } else {
+        EXPECT_TRUE(got.lines.empty());
+    }
+    EXPECT_EQ(out, c.toStdout ? line : "");
+    // With a callback the file logger stamps the message part on its own.
+    if (c.toFile)
+        EXPECT_EQ(file(), line);
+    else
+        EXPECT_FALSE(fs::exists(path("debugX16.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CorvelLogRoute,
+    ::testing::Values(RouteCase{"File", DBG_MODE_FILE, false, LOG_LEVEL_INFO, false, false, true},
+                      RouteCase{"Stdout", DBG_MODE_STDOUT, false, LOG_LEVEL_INFO, false, true, false},
+                      RouteCase{"CallbackModeAlone", DBG_MODE_CALLBACK_FILE, false, LOG_LEVEL_INFO, false, false,
+                                false},
+                      RouteCase{"FileWithCallback", DBG_MODE_FILE, true, LOG_LEVEL_WARN, true, false, false},
+                      RouteCase{"StdoutWithCallback", DBG_MODE_STDOUT, true, LOG_LEVEL_ERROR, true, false, false},
+                      RouteCase{"CallbackAndFile", DBG_MODE_CALLBACK_FILE, true, LOG_LEVEL_INFO, true, false,
+                                true},
+                      // level 0 is below the file's minimum but reaches the others
+                      RouteCase{"VerboseFile", DBG_MODE_FILE, false, LOG_LEVEL_VERBOSE, false, false, false},
+                      RouteCase{"VerboseStdout", DBG_MODE_STDOUT, false, LOG_LEVEL_VERBOSE, false, true, false},
+                      RouteCase{"VerboseCallbackAndFile", DBG_MODE_CALLBACK_FILE, true, LOG_LEVEL_VERBOSE, true,
+                                false, false}),
+    [](const ::testing::TestParamInfo<RouteCase> &info) { return std::string(info.param.name); });
+
+TEST_F(CorvelLogTest, LongMessageIsCutAndKeepsItsNewline)
+{
+    Captured got;
+    std::string message(600, 'm');
+    log.setMode(DBG_MODE_CALLBACK_FILE);
+    log.registerOutputFunc(capture, 0, &got);
+    log.output(LOG_LEVEL_INFO, "%s", message.c_str());
+    ASSERT_EQ(got.lines.size(), 1u);
+    EXPECT_EQ(got.lines[0].size(), 511u);  // 510 characters, then the newline
+    EXPECT_EQ(got.lines[0], std::string(kStamp) + " I " + std::string(484, 'm') + "\n");
+    // The file logger's own 512-byte buffer cuts again, newline kept.
+    EXPECT_EQ(file(), std::string(kStamp) + " I " + std::string(484, 'm') + "\n");
+
+    log.registerOutputFunc(nullptr, 0, nullptr);
+    log.setMode(DBG_MODE_STDOUT);
+    ::testing::internal::CaptureStdout();
+    log.output(LOG_LEVEL_INFO, "%s", message.c_str());
+    fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), got.lines[0]);
+}
+
+TEST_F(CorvelLogTest, LinesFromManyThreadsStayWhole)
+{
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kLines; ++i)
+                log.output(LOG_LEVEL_INFO, "thread %d line %03d %s", t, i, "................................");
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    std::vector<std::string> all = lines(file());
+    ASSERT_EQ(all.size(), static_cast<size_t>(kThreads * kLines));
+    for (const std::string &l : all) {
+        ASSERT_EQ(l.size(), 26u + 18u + 32u) << l;
+        EXPECT_EQ(l.substr(0, 26), std::string(kStamp) + " I ");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+add_gtest(test_support_debugger SOURCES Debugger_test.cpp LIBS thermal_support)

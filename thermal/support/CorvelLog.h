@@ -1,0 +1,49 @@
+#pragma once
+// The library's logger object. Each library instance creates one and hands it to
+// every component with setLogger; output() is the only logging call. A line goes
+// to the registered output callback, to standard output or to the rotating log
+// file, by the mode:
+//   with a callback: always the callback; in mode 3 also the log file;
+//   without:         mode 1 the log file, mode 2 standard output, mode 3 nothing.
+#include <cstdint>
+
+#include "ita_logger.h"
+
+typedef enum {
+    DBG_MODE_FILE = 1,          // log file (default)
+    DBG_MODE_STDOUT = 2,        // standard output
+    DBG_MODE_CALLBACK_FILE = 3  // callback and log file
+} DBG_MODE_T;
+
+// Receives every finished line (prefix, message, newline).
+typedef void (*CorvelLogOutputFunc)(int cameraID, const char *line, void *userParam);
+
+class CorvelLog {
+public:
+    static constexpr int kLineSize = 512;
+
+    CorvelLog();
+    ~CorvelLog();
+    CorvelLog(const CorvelLog &) = delete;
+    CorvelLog &operator=(const CorvelLog &) = delete;
+
+    int setMode(DBG_MODE_T mode);
+    DBG_MODE_T getMode() const { return m_mode; }
+    void registerOutputFunc(CorvelLogOutputFunc callback, int cameraID, void *userParam);
+    // Log file; "name" and "name.log" name the same file.
+    int setPath(const char *path);
+    // Levels: 1 D, 2 I, 3 W, 4 E. Always returns 0.
+    int output(LOG_LEVEL_T level, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+    // The file logger, for inspection.
+    ita_logger_s *fileLogger() const { return m_logger; }
+
+private:
+    DBG_MODE_T m_mode;
+    char *m_line;
+    CorvelLogOutputFunc m_outputFunc;
+    int m_cameraID;
+    void *m_userParam;
+    uint64_t m_mutex;
+    ita_logger_s *m_logger;
+};
