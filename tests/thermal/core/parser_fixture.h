@@ -1,0 +1,94 @@
+#pragma once
+// A Parser over in-memory packages written by mkpackage, with every log line
+// captured.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CorvelLog.h"
+#include "PackageStore.h"
+#include "PackageWriter.h"
+#include "Parser.h"
+#include "porting.h"
+
+inline constexpr int kWidth = 120;
+inline constexpr int kHeight = 90;
+inline constexpr int kPixels = kWidth * kHeight;
+
+class ParserFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memTag2AtStart = g_memArray[2];
+        logger.setMode(DBG_MODE_STDOUT);
+        logger.registerOutputFunc(&ParserFixture::captureLine, 0, this);
+        lowSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW, 3);
+        highSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH, 3);
+        // Written once per program: the model is the slow part of a test.
+        static const std::vector<uint8_t> low = mkpackage::write_package(lowSpec);
+        static const std::vector<uint8_t> high = mkpackage::write_package(highSpec);
+        store.setPackage(ITA_INDUSTRY_LOW, low);
+        store.setPackage(ITA_INDUSTRY_HIGH, high);
+        std::memset(&registry, 0, sizeof registry);
+        store.attach(registry);
+        makeParser(ITA_X16);
+    }
+
+    void TearDown() override
+    {
+        parser.reset();
+        // Every buffer of the parser comes back.
+        EXPECT_EQ(g_memArray[2], memTag2AtStart);
+    }
+
+    void makeParser(ITAMode mode, ITAProductType type = 1)
+    {
+        parser = std::make_unique<Parser>(mode, kWidth, kHeight, type);
+        parser->setLogger(&logger);
+    }
+
+    int load(ITARange range = ITA_INDUSTRY_LOW)
+    {
+        return parser->parsePackageData(0, &registry, range, ITA_ANGLE_25);
+    }
+
+    bool logged(const std::string &text) const
+    {
+        for (const std::string &l : lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // The curve block of gear point g as stored in the low package.
+    std::vector<int16_t> block(const mkpackage::PackageSpec &spec, int g) const
+    {
+        std::vector<int16_t> b = mkpackage::make_curve(spec, g, 0);
+        const std::vector<int16_t> far = mkpackage::make_curve(spec, g, 1);
+        b.insert(b.end(), far.begin(), far.end());
+        return b;
+    }
+
+    std::vector<int16_t> curvesNow() const
+    {
+        const short *c = parser->getCurves();
+        return std::vector<int16_t>(c, c + parser->getCurvesLen());
+    }
+
+    static void captureLine(int, const char *line, void *user)
+    {
+        static_cast<ParserFixture *>(user)->lines.emplace_back(line);
+    }
+
+    int32_t memTag2AtStart = 0;
+    CorvelLog logger;
+    std::vector<std::string> lines;
+    mkpackage::PackageSpec lowSpec;
+    mkpackage::PackageSpec highSpec;
+    PackageStore store;
+    ITA_REGISTRY registry{};
+    std::unique_ptr<Parser> parser;
+};

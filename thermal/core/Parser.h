@@ -1,0 +1,111 @@
+#pragma once
+// Calibration package of a measuring range: header, detector block, FPA table,
+// the pair of curve blocks of the current gear and the gain matrix (K) of the
+// current gear, read and written only through the package callbacks of the
+// registry. Also reads the sensor temperatures and keeps the cold/hot record.
+//
+// A package is checked whole before anything of it is taken: a rejected or
+// unreadable package leaves the earlier one fully in force. The curve buffer
+// only grows, so the pointer handed to the measurement stays valid across gear
+// changes; it moves only on a load (package, curve page, scene), after which the
+// caller re-points the measurement.
+#include <cstdint>
+
+#include "CalibrationPackage.h"
+#include "ColdHotRecord.h"
+#include "ITADTD.h"
+#include "Mt_Params.h"
+#include "SensorTemp.h"
+
+class CorvelLog;
+
+class Parser {
+public:
+    // Entries of the curve buffer when it is first made, and of a TEC curve page.
+    static constexpr int DEFAULT_CURVE_ENTRIES = 100000;
+    static constexpr int TEC_CURVE_ENTRIES = 16384;
+    // Scene blob: header, N, N FPA entries, flag byte, int16 value, zero tail.
+    static constexpr int RESERVED_FIXED_LEN = 423;
+    static constexpr int RESERVED_SHORT_MAX = 415;
+
+    Parser(ITAMode mode, int width, int height, ITAProductType type);
+    ~Parser();
+    Parser(const Parser &) = delete;
+    Parser &operator=(const Parser &) = delete;
+
+    void setProductType(ITAProductType type);
+    void setLogger(CorvelLog *logger);
+
+    int parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange range, ITAFieldAngle lens);
+    int changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldAngle lens);
+    int parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle lens, ITARange range,
+                       int page);
+    int parseCalibrateParam(int cameraID, ITA_REGISTRY *registry, ITARange range,
+                            Mt_Params *params);
+    int saveK(int cameraID, unsigned short *k, ITA_REGISTRY *registry, int gear, short fpaTemp);
+    int saveBadPoints(ITA_POINT *points, int count, int cameraID, ITA_REGISTRY *registry,
+                      ITARange range);
+    int correctBadPoint(ITA_POINT point);
+
+    DATA_HEAD *getPH() { return &m_head; }
+    DATA_DETECTOR *getDP() { return &m_detector; }
+    short *getFPArray() { return m_fpaArray; }
+    short *getCurves() { return m_curves; }
+    unsigned short *getCurrentK() { return m_k; }
+    int getCurvesLen() const;
+    int setCurves(short *src, int count);
+    unsigned char *getReservedData(int *len, bool flag, short value);
+    int setReservedData(unsigned char *blob, int len, bool *flag, short *value);
+
+    // Lens-type word handed to ReadPackageDataEx / ReadCurveDataEx as lens information.
+    void setLensType(unsigned short word) { m_lensType = word; }
+    unsigned short getLensType() const { return m_lensType; }
+
+    // Sensor temperatures and cold/hot record.
+    int getSensorTemp(int cameraID, ITA_REGISTRY *registry, Mt_Params *params);
+    float getTemp(short code) const { return m_sensor.getTemp(code); }
+    float getFPATemp(short code) const { return m_sensor.getFPATemp(code); }
+    int isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *params, int seconds,
+                    unsigned char *status);
+    int saveColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *params);
+    void setChStatus(unsigned char value) { m_coldHot.setChStatus(value); }
+    unsigned char getChStatus() const { return m_coldHot.getChStatus(); }
+
+    // Gear points of the package in force (0 before any load).
+    int getGearPoints() const { return m_gearPoints; }
+    // Entries the curve buffer can hold.
+    int getCurveCapacity() const { return m_curveCapacity; }
+
+private:
+    struct Access;
+
+    bool holdsK() const { return m_mode == ITA_X16 || m_mode == ITA_MCU_X16; }
+    bool ensureCurveCapacity(int entries);
+    int readCurvePair(const Access &io, const PackageLayout &layout, int gear, short *pair);
+    int readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout);
+
+    ITAMode m_mode;
+    ITAProductType m_productType;
+    int m_width;
+    int m_height;
+    int m_frameSize;
+    CorvelLog *m_logger = nullptr;
+
+    ITARange m_range = ITA_INDUSTRY_LOW;
+    unsigned short *m_k = nullptr;          // live K, width x height, X16 modes only
+    int m_gearPoints = 0;                   // N of the package in force
+    PackageLayout m_layout{};               // sections of the package in force
+    short *m_fpaArray = nullptr;            // jwTableArray, N entries
+    short *m_curves = nullptr;              // lower block, then upper block
+    int m_curveCapacity = 0;                // entries
+    bool m_tecCurves = false;               // a TEC curve page is loaded
+    unsigned char *m_headerBuf = nullptr;   // 512-byte header region
+    DATA_HEAD m_head{};
+    DATA_DETECTOR m_detector{};
+    unsigned short m_lensType = 0;
+    unsigned char *m_reserved = nullptr;    // scene blob
+    int m_reservedGears = 0;
+
+    SensorTemp m_sensor;
+    ColdHotRecord m_coldHot;
+};

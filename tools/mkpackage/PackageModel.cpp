@@ -1,0 +1,108 @@
+#include "PackageModel.h"
+
+#include <cmath>
+
+namespace mkpackage {
+
+namespace {
+
+constexpr double kPlanck = 6.62607015e-34;     // J s
+constexpr double kLight = 2.99792458e8;        // m / s
+constexpr double kBoltzmann = 1.380649e-23;    // J / K
+constexpr double kBandLow = 8e-6;              // m
+constexpr double kBandHigh = 14e-6;            // m
+constexpr int kBandSteps = 64;                 // Simpson intervals (even)
+
+double spectral_radiance(double lambda, double kelvin)
+{
+    const double a = 2.0 * kPlanck * kLight * kLight / std::pow(lambda, 5);
+    return a / std::expm1(kPlanck * kLight / (lambda * kelvin * kBoltzmann));
+}
+
+// The start-up register values of the 120x90 module (registers 0x10..0xF1).
+constexpr uint8_t kDetectorTable[21] = {0x2F, 0x00, 0x00, 0x00, 0x00, 0x01, 0xC9,
+                                        0x80, 0x1D, 0x34, 0x38, 0x30, 0x0C, 0xFA,
+                                        0x00, 0xD0, 0x07, 0x5F, 0x30, 0x6D, 0x24};
+
+// Gain that gives spec.countsPerKelvinAt25 on the near curve at 25 C, FPA 25 C.
+double counts_per_radiance(const PackageSpec &spec)
+{
+    const double slope = (band_radiance(25.05) - band_radiance(24.95)) / 0.1;
+    return spec.countsPerKelvinAt25 / slope;
+}
+
+}  // namespace
+
+PackageSpec default_spec(int range, int gearPoints)
+{
+    PackageSpec s;
+    s.range = range;
+    for (int i = 0; i < gearPoints; ++i)
+        s.fpaTemps.push_back(static_cast<int16_t>(1000 + i * 1000));
+    s.distances = {5, 15};
+    s.curveStartTemp = -30;
+    if (range == RANGE_INDUSTRY_HIGH) {
+        s.curveLength = 5300;
+        s.countsPerKelvinAt25 = 5.0;
+        s.gain = 1;
+        s.integration = 30;
+        s.moduleCode = "SIM120-HIGH";
+    } else {
+        s.curveLength = 2300;
+        s.countsPerKelvinAt25 = 20.0;
+    }
+    s.detectorBlock.assign(30, 0);
+    for (int i = 0; i < 21; ++i)
+        s.detectorBlock[i] = kDetectorTable[i];
+    return s;
+}
+
+double band_radiance(double tempC)
+{
+    const double kelvin = tempC + 273.15;
+    const double h = (kBandHigh - kBandLow) / kBandSteps;
+    double sum = spectral_radiance(kBandLow, kelvin) + spectral_radiance(kBandHigh, kelvin);
+    for (int i = 1; i < kBandSteps; ++i)
+        sum += (i % 2 ? 4.0 : 2.0) * spectral_radiance(kBandLow + i * h, kelvin);
+    return sum * h / 3.0;
+}
+
+double response_counts(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex)
+{
+    const double responsivity = 1.0 + spec.responsivityPerKelvin * (fpaC - 25.0);
+    const double path = distanceIndex > 0 ? spec.farTransmission : 1.0;
+    const double signal = band_radiance(sceneC) - band_radiance(spec.curveStartTemp);
+    return spec.baseCounts + counts_per_radiance(spec) * responsivity * path * signal;
+}
+
+double response_slope(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex)
+{
+    return (response_counts(spec, sceneC + 0.05, fpaC, distanceIndex) -
+            response_counts(spec, sceneC - 0.05, fpaC, distanceIndex)) / 0.1;
+}
+
+std::vector<int16_t> make_curve(const PackageSpec &spec, int gearPoint, int distanceIndex)
+{
+    const double fpaC = spec.fpaTemps.at(gearPoint) / 100.0;
+    const double responsivity = 1.0 + spec.responsivityPerKelvin * (fpaC - 25.0);
+    const double path = distanceIndex > 0 ? spec.farTransmission : 1.0;
+    const double scale = counts_per_radiance(spec) * responsivity * path;
+    const double start = band_radiance(spec.curveStartTemp);
+    std::vector<int16_t> curve(spec.curveLength > 0 ? spec.curveLength : 0);
+    for (size_t i = 0; i < curve.size(); ++i) {
+        const double c = spec.baseCounts +
+                         scale * (band_radiance(spec.curveStartTemp + i / 10.0) - start);
+        curve[i] = static_cast<int16_t>(std::lround(std::fmin(std::fmax(c, -32768.0), 32767.0)));
+    }
+    return curve;
+}
+
+int16_t scene_y16(const PackageSpec &spec, double sceneC, double shutterC, double fpaC,
+                  int distanceIndex)
+{
+    const double y = response_counts(spec, sceneC, fpaC, distanceIndex) -
+                     response_counts(spec, shutterC, fpaC, distanceIndex);
+    return static_cast<int16_t>(std::lround(std::fmin(std::fmax(y, -32768.0), 32767.0)));
+}
+
+}  // namespace mkpackage
