@@ -1,0 +1,88 @@
+#pragma once
+// Curve buffers and package headers for the measurement tests and benchmarks:
+// small hand-made curves whose lookups can be worked out by hand, and the
+// physical curves of the package writer for scene-level checks.
+#include <cstring>
+#include <vector>
+
+#include "CalibrationPackage.h"
+#include "MTWrapper.h"
+#include "PackageModel.h"
+
+namespace measure_test {
+
+// A package header with the fields the measurement reads.
+inline DATA_HEAD make_header(int gearPoints, int curveLength, int curveStart, int lens = 1,
+                             int distanceCount = 2)
+{
+    DATA_HEAD h;
+    std::memset(&h, 0, sizeof h);
+    h.HeaderLen = 512;
+    h.ucGearMark = 1;
+    h.ucFocusNumber = static_cast<uint8_t>(gearPoints);
+    h.sCurveStartTemp = static_cast<int16_t>(curveStart);
+    h.ucDistanceNumber = static_cast<uint8_t>(distanceCount);
+    h.usWidth = 120;
+    h.usHeight = 90;
+    h.usCurveLength = static_cast<uint16_t>(curveLength);
+    h.usDistance[0] = 5;    // 0.5 m
+    h.usDistance[1] = 15;   // 1.5 m
+    h.ucLensType = static_cast<uint8_t>(lens);
+    return h;
+}
+
+// Measurement over the package writer's curves for one gear: the buffer holds the
+// two gear blocks the parser would load (near and far curve each).
+struct PackageMeasure {
+    mkpackage::PackageSpec spec;
+    std::vector<short> curves;
+    std::vector<short> fpa;
+    DATA_HEAD head;
+    MTWrapper mt;
+
+    explicit PackageMeasure(int range = mkpackage::RANGE_INDUSTRY_LOW, int gearPoints = 3)
+        : spec(mkpackage::default_spec(range, gearPoints)),
+          mt(static_cast<ITARange>(range), spec.width, spec.height, 1)
+    {
+        head = make_header(spec.gearPoints(), spec.curveLength, spec.curveStartTemp, spec.lens);
+        fpa.assign(spec.fpaTemps.begin(), spec.fpaTemps.end());
+        curves.resize(4 * static_cast<size_t>(spec.curveLength));
+        loadGear(0);
+        mt.loadData(&head, fpa.data(), curves.data());
+    }
+
+    // Rewrites the buffer in place, as a gear change does.
+    void loadGear(int gear)
+    {
+        const GearBlocks b = package_gear_blocks(gear, spec.gearPoints());
+        const size_t len = static_cast<size_t>(spec.curveLength);
+        const int blocks[2] = {b.lower, b.upper};
+        for (int k = 0; k < 2; ++k) {
+            for (int d = 0; d < 2; ++d) {
+                const std::vector<int16_t> c = mkpackage::make_curve(spec, blocks[k], d);
+                std::copy(c.begin(), c.end(), curves.begin() + (2 * k + d) * len);
+            }
+        }
+    }
+
+    // Housing at one temperature (shutter, lens, start), FPA at fpaC, the gear
+    // that FPA temperature selects loaded.
+    void settle(float housingC, float fpaC)
+    {
+        Mt_Params &p = *mt.getMtParams();
+        p.realTimeShutterTemp = p.currentShutterTemp = p.orinalShutterTemp = housingC;
+        p.realTimeLensTemp = p.currentLensTemp = housingC;
+        p.realTimeFpaTemp = fpaC;
+        int gear = 0;
+        mt.calcFPAGear(&gear);
+        loadGear(gear);
+    }
+
+    short sceneY16(double sceneC, double fpaC, int distanceIndex = 1) const
+    {
+        const Mt_Params &p = *const_cast<MTWrapper &>(mt).getMtParams();
+        return mkpackage::scene_y16(spec, sceneC, p.currentShutterTemp, fpaC, distanceIndex);
+    }
+};
+
+}  // namespace measure_test

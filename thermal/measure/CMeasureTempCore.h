@@ -1,0 +1,155 @@
+#pragma once
+// Temperature core of the SPI and I2C modules: raw detector values (Y16, counts
+// relative to the last NUC) to degrees C through the calibration curves of the
+// current FPA gear, with drift, distance, radiometric and final corrections.
+//
+// Every switch and value comes from the shared Mt_Params at each call, so a
+// parameter change acts on the next conversion. A conversion first takes one
+// snapshot of everything that does not depend on the raw value (ConversionPlan);
+// a matrix shares that snapshot across all its pixels.
+#include <cstdint>
+
+#include "Mt_Params.h"
+
+class CorvelLog;
+
+class CMeasureTempCore {
+public:
+    static constexpr int kTableLen = 16384;      // NORMAL lookup table entries
+    static constexpr int kTableOffset = 1024;    // entry k belongs to raw value k - 1024
+    static constexpr int kFastSamples = 50;
+    static constexpr int kFpaWindow = 15;        // readings in the FPA median
+
+    CMeasureTempCore(Mt_Params *params, int width, int height, short *curves);
+    ~CMeasureTempCore();
+    CMeasureTempCore(const CMeasureTempCore &) = delete;
+    CMeasureTempCore &operator=(const CMeasureTempCore &) = delete;
+
+    // Re-points parameters and curves; gear, coefficients, table and filter stay.
+    void reload(Mt_Params *params, short *curves);
+    void setLogger(CorvelLog *logger) { m_logger = logger; }
+
+    // One conversion at the distance of the parameters. 0, or the reason the
+    // curves cannot serve it: -2010 shutter below the curve start, -2002 zero
+    // gain, -2001 no curve, -2007 unusable gear table, -2 a non-finite result.
+    // kfOut/bOut receive the far KF and B of the 256-wide body rule when used.
+    int GetTempByY16(float &temp, short y16, float *kfOut = nullptr, float *bOut = nullptr);
+    // The same conversion at a distance given for this call only.
+    int GetTempByY16AtDistance(float &temp, short y16, float distance);
+
+    // One curve: curveStartTemp + k/10 + B for the first entry above the
+    // corrected raw value (ceiling lookup, 0.1 C steps).
+    int GetSingleCurveTemperature(float &temp, short y16, const short *curve, int len, int far,
+                                  float *kfOut, float *bOut);
+    int DistCorr(float &out, float temp, float distance, float shutterTemp, int mtDisType);
+    // Radiometric correction in tenths of a degree: temp10 seen through a factor
+    // of factor100 percent in front of a background at radiance index radIndex.
+    float EmissCorrection(short temp10, int factor100, int radIndex);
+    // Radiance index 0..40959 of a temperature in tenths.
+    int GetY16FromT(int temp10);
+    float TemperCorr(float temp);
+    int ShutterTempDriftCorr(float &drift);
+    int LensTempDriftCorr(float &drift);
+    short TransmitCorr(short temp, int) { return temp; }
+    void FinalRelease() {}
+
+    // Matrices over the rectangle (x, y, w, h) of a width x height frame; the
+    // output has row stride w. distance is the call's own.
+    int calcMatrixFromCurveOld(float *out, const short *y16, int width, int height, int x, int y,
+                               int w, int h, float distance);
+    int GetTempMatrixByY16(float *out, const short *y16, int width, int height, int x, int y, int w,
+                           int h, float distance);
+    float GetEnvirTemp(float &ambient);
+
+    // Table helpers over the 16384-entry layout (entry k: raw value k - 1024),
+    // at the parameters' distance. The tables serve raw values min..max; the
+    // entries outside take the end temperatures. 0 or the conversion failure.
+    int calcTempCurveOld(float *table, short max, short min);
+    int calcTempCurve(float *table, short max, short min);
+    // FAST sampling written into the table for min..max only.
+    int calcTempMap(float *table, short max, short min);
+    // out[i] := table[y16[i] + 1024], the index clamped to the table.
+    void calcMatrixFromMap(float *out, const float *table, const short *y16, int n);
+    void calcMatrixFromCurve(float *out, const float *table, const short *y16, int n);
+    // The pixel at (col, row), averaged with its 3x3 block off the frame border.
+    int GetTempByCoord(float &out, const short *y16, unsigned short col, unsigned short row);
+
+    // FPA gear and drift coefficients.
+    int GetFpaGear();
+    int ChangeRange();
+    int RefreshCorrK();
+    void refreshGear(int gear) { m_gear = gear; }
+    int gear() const { return m_gear; }
+    float lensCorrK() const { return m_lensCorrK; }
+    float shutterCorrK() const { return m_shutterCorrK; }
+    float smoothFocusTemp(float fpaTemp);
+    void ResetFocusTempState();
+
+    // Ceiling lookup of v on a non-decreasing curve: 0 when v <= curve[0], len
+    // when v >= curve[len-1], else the first k with curve[k] > v.
+    static int curveCeiling(const short *curve, int len, int v);
+    // The same answer, searched first around a previous answer.
+    static int curveCeilingNear(const short *curve, int len, int v, int hint);
+
+private:
+    struct CurveEval {
+        const short *curve;
+        float kf;
+        float b;
+        int sv;        // curve value at the shutter temperature
+        int status;    // 0 or the failure of this curve
+        int hint;      // last lookup's answer
+    };
+    struct RadStep {
+        bool on;
+        int factor100;
+        int radIndex;
+    };
+    struct ConversionPlan {
+        int status;
+        int len;
+        int curveCount;        // 2: one gear block, 4: blend of two
+        CurveEval curves[4];   // near, far (lower block), near, far (upper block)
+        float wLo, wHi;
+        float fk;
+        int lensDrift, shutterDrift;   // raw counts subtracted / added
+        int16_t fpaOffset;
+        bool humiCorr;
+        float humidity;
+        float distance, wN, wF;
+        int distMode;                  // 0 far(+poly), 1 near/far mix, 2 near(+poly)
+        bool distPoly;
+        float shutterTemp;
+        RadStep rad[3];                // transmittance, second medium, emissivity
+        bool truncate;
+        bool environCorr;
+        float environOffset;
+        bool tempCorr;
+        bool debug;
+        float nearLo, farLo, nearHi, farHi;  // diagnostics of the last evaluation
+    };
+
+    int makePlan(ConversionPlan &plan, float distance, float *kfOut, float *bOut);
+    int evaluate(ConversionPlan &plan, short y16, float &temp, bool log);
+    float curveTemperature(ConversionPlan &plan, CurveEval &c, int16_t y, bool log);
+    void logClosing(const ConversionPlan &plan, int16_t y, float temp, float near, float far);
+    bool ensureTable();
+    int fillTable(ConversionPlan &plan, float *table, int max, int min, bool logEnds);
+    int sampleRange(ConversionPlan &plan, int min, int max, int *sample, float *temp, float *slope);
+
+    int m_width;
+    int m_height;
+    int m_size;
+    float m_lensCorrK = 0;
+    float m_shutterCorrK = 0;
+    int m_gear = 0;
+    short *m_curves;
+    Mt_Params *m_params;
+    float m_lensDrift = 0;
+    float m_shutterDrift = 0;
+    CorvelLog *m_logger = nullptr;
+    float *m_table = nullptr;
+    float m_fpaWindow[kFpaWindow] = {};
+    int m_fpaCount = 0;
+    float m_fpaLast = 0;
+};
