@@ -1,0 +1,19 @@
+#include "board_power.h"
+
+#include "board_sysfs.h"
+
+#include <cstdio>
+#include <string>
+
+int board_battery_read_line(const char *name, char *buf, size_t size)
+{
+    std::string path = std::string(BOARD_BATTERY_DIR) + (name ? name : "");
+    return board_file_read_line(path.c_str(), buf, size);
+}
+
+int board_led_write(const char *led_path, int state)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", state);
+    return board_file_write(led_path, text);
+}

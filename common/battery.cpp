@@ -1,0 +1,144 @@
+#include "battery.h"
+
+#include "board_power.h"
+#include "board_sysfs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <unistd.h>
+
+BatteryInfo battery_info = {LEVEL_75_BATTERY, 4200, UNKNOWN_BATTERY};
+
+int read_sysfs_file(const char *name, char *buf, size_t size)
+{
+    int rc = board_battery_read_line(name, buf, size);
+    if (rc == BOARD_ERR_OPEN)
+        std::perror("Error opening file");
+    return rc == BOARD_OK ? 0 : (rc == BOARD_ERR_OPEN ? -1 : -2);
+}
+
+static int write_led(const char *path, int state)
+{
+    int rc = board_led_write(path, state);
+    if (rc == BOARD_ERR_OPEN)
+        std::perror("Failed to open charge LED control");
+    else if (rc != BOARD_OK)
+        std::perror("Failed to write LED state");
+    return rc == BOARD_OK ? 0 : -1;
+}
+
+int set_charge_led(int state) { return write_led(BOARD_LED_CHARGE, state); }
+
+int set_status_led(int state) { return write_led(BOARD_LED_STATUS, state); }
+
+void show_battery_led_status(int status)
+{
+    switch (status) {
+    case CHARGING:
+        set_charge_led(1);
+        set_status_led(0);
+        break;
+    case FULL_CHARING:
+        set_charge_led(0);
+        set_status_led(1);
+        break;
+    case NO_CHARGING:
+        set_charge_led(0);
+        set_status_led(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void detect_charge_state(void)
+{
+    char text[64];
+    // Read like the other gauge files but not kept: nothing on the device uses
+    // the voltage, so voltage_now stays at its initial value.
+    read_sysfs_file("voltage_now", text, sizeof text);
+    int status = UNKNOWN_BATTERY;
+    if (read_sysfs_file("status", text, sizeof text) != 0) {
+        std::puts("Status: (unavailable)");
+    } else if (std::strcmp(text, "Discharging") == 0) {
+        status = NO_CHARGING;
+    } else if (std::strcmp(text, "Charging") == 0) {
+        status = CHARGING;
+    } else if (std::strcmp(text, "Full") == 0) {
+        status = FULL_CHARING;
+    }
+    if (status != battery_info.status) {
+        show_battery_led_status(status);
+        battery_info.status = status;
+    }
+}
+
+int battery_level_of(int p)
+{
+    if (p > 98)
+        return LEVEL_100_BATTERY;
+    if (p >= 75)
+        return LEVEL_75_BATTERY;
+    if (p >= 50)
+        return LEVEL_50_BATTERY;
+    if (p > 24)
+        return LEVEL_25_BATTERY;
+    if (p > 4)
+        return LEVEL_5_BATTERY;
+    return LOW_BATTERY;
+}
+
+void get_battery_level(void)
+{
+    if (battery_info.status == CHARGING || battery_info.status == FULL_CHARING)
+        return;
+    char text[32];
+    char *end = nullptr;
+    long p = 0;
+    bool ok = read_sysfs_file("capacity", text, sizeof text) == 0;
+    if (ok) {
+        errno = 0;
+        p = std::strtol(text, &end, 10);
+        ok = end != text && errno == 0;
+    }
+    if (!ok) {
+        // An unreadable gauge is not an empty battery: it must not start the
+        // low-battery power-off.
+        std::puts("Capacity: (unavailable)");
+        battery_info.capacity = BATTERY_LEVEL_UNKNOWN;
+        return;
+    }
+    if (p < 0)
+        return;
+    battery_info.capacity = battery_level_of(p > 100 ? 100 : static_cast<int>(p));
+}
+
+static void *get_battery_thread(void *)
+{
+    for (;;) {
+        detect_charge_state();
+        get_battery_level();
+        sleep(1);
+    }
+    return nullptr;
+}
+
+int battery_init(void)
+{
+    pthread_t tid;
+    return pthread_create(&tid, nullptr, get_battery_thread, nullptr);
+}
+
+void battery_uninit(void) {}
+
+void get_battery_info(BatteryInfo *info)
+{
+    if (!info) {
+        std::puts("info is NULL");
+        return;
+    }
+    *info = battery_info;
+}

@@ -1,0 +1,1 @@
+add_gtest(test_board_access SOURCES board_sysfs_test.cpp board_command_test.cpp LIBS board)
