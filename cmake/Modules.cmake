@@ -45,7 +45,7 @@ function(add_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                       PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
+                       PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # add_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.

@@ -1,5 +1,6 @@
 #include "CMeasureTempCore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CorvelLog.h"
@@ -160,12 +161,14 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
         c.kf = far ? farKF : nearKF;
         c.b = far ? farB : nearB;
         c.sv = idx < len ? curve[idx] : curve[len - 1];
-        p.shutterCurveY16 = c.sv;
         if (c.kf == 0.0f || plan.fk == 0.0f)
-            c.status = ITA_INVALID_KF_ERROR;
+            c.status = ITA_INVALID_KF_ERROR;   // refused before its shutter value is read
+        else
+            p.shutterCurveY16 = c.sv;
     };
     const int gearCount = p.fpaGearCount < MT_MAX_FPA_GEARS ? p.fpaGearCount : MT_MAX_FPA_GEARS;
     const int g = m_gear;
+    int blendStatus = 0;
     if (idx < 0) {
         // Shutter colder than the first curve entry: no reference value exists.
         for (CurveEval &c : plan.curves)
@@ -183,23 +186,30 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
         const float f = p.realTimeFpaTemp;
         const float tLo = p.gFpaTempArray[g - 1];
         const float tHi = p.gFpaTempArray[g];
-        if (!(tHi > tLo))
-            return plan.status = ITA_FPA_TEMP_ARRAY_ERROR;
-        plan.wHi = 1.0f - (tHi - f) / ((tHi - f) + (f - tLo));
-        plan.wLo = 1.0f - (f - tLo) / ((tHi - f) + (f - tLo));
+        // Two gears at one temperature leave no interval to blend over (the
+        // weights would divide by zero); reported once the plan is complete.
+        if (tHi > tLo) {
+            plan.wHi = 1.0f - (tHi - f) / ((tHi - f) + (f - tLo));
+            plan.wLo = 1.0f - (f - tLo) / ((tHi - f) + (f - tLo));
+        } else {
+            blendStatus = ITA_FPA_TEMP_ARRAY_ERROR;
+        }
     }
 
+    // Drifts beyond the int16 span saturate the raw value anyway; bounding them
+    // keeps the int arithmetic on the raw value from overflowing.
+    auto driftCounts = [](float d) { return std::clamp(mt_sat_int(d), -65536, 65536); };
     float drift = 0.0f;
     m_lensDrift = m_shutterDrift = 0.0f;
     if (p.lensCorr) {
         LensTempDriftCorr(drift);
         m_lensDrift = drift;
-        plan.lensDrift = mt_sat_int(drift);
+        plan.lensDrift = driftCounts(drift);
     }
     if (p.shutterCorr) {
         ShutterTempDriftCorr(drift);
         m_shutterDrift = drift;
-        plan.shutterDrift = mt_sat_int(drift);
+        plan.shutterDrift = driftCounts(drift);
     }
     const float fpa = p.realTimeFpaTemp;
     if (fpa < 5.0f)
@@ -248,6 +258,8 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
     plan.environOffset = environOffset(p.environTemp);
     plan.tempCorr = p.tempCorr != 0;
 
+    if (blendStatus)
+        return plan.status = blendStatus;
     // A failed curve only fails the conversion when its temperature is used.
     const bool useNear = plan.distMode != kDistFar;
     const bool useFar = plan.distMode != kDistNear;

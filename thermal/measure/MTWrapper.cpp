@@ -155,14 +155,17 @@ int MTWrapper::loadData(const DATA_HEAD *header, short *fpaArray, short *curves)
 
 int MTWrapper::loadConfig(const ITA_MT_CONFIG *entries, int count, ITARange range, ITAFieldAngle lens)
 {
+    const bool hasEntries = entries && count > 0;
     const ITA_MT_CONFIG *e = nullptr;
-    for (int i = 0; entries && i < count; ++i) {
+    for (int i = 0; hasEntries && i < count; ++i) {
         if (entries[i].lensType == lens && entries[i].mtType == range) {
             e = &entries[i];
             break;
         }
     }
     if (!e) {
+        if (hasEntries)
+            finishConfig(range, lens);
         log(LOG_LEVEL_WARN, "MTWrapper::loadConfig  ret = %d ", ITA_NO_MT_CONF);
         return ITA_NO_MT_CONF;
     }
@@ -196,6 +199,15 @@ int MTWrapper::loadConfig(const ITA_MT_CONFIG *entries, int count, ITARange rang
     }
     if (e->present[MT_CONFIG_MT_DIS_TYPE] == 1)
         p.mtDisType = e->mtDisType;
+    finishConfig(range, lens);
+    return 0;
+}
+
+// Re-chooses the drift coefficients and logs the values in force after a
+// configuration pass (whenever the text had entries, matching or not).
+void MTWrapper::finishConfig(ITARange range, ITAFieldAngle lens)
+{
+    const Mt_Params &p = m_params;
     if (m_core)
         m_core->RefreshCorrK();
     else
@@ -204,7 +216,6 @@ int MTWrapper::loadConfig(const ITA_MT_CONFIG *entries, int count, ITARange rang
         p.correctDistance, p.distance, p.lowLensCorrK, p.highLensCorrK, p.lowShutterCorrK, p.highShutterCorrK,
         p.mtDisType, p.coefA1, p.coefA2, p.coefB1, p.coefB2, p.coefC1, p.coefC2, p.coefA3, p.coefB3, p.coefC3,
         range, lens);
-    return 0;
 }
 
 int MTWrapper::refreshShutterStatus(short centreValue, ITAMode mode)
@@ -326,7 +337,12 @@ void MTWrapper::setMtParams(void *src, int len)
         return;
     // A saved scene may carry a longer block; only the record's own bytes count.
     const size_t n = static_cast<size_t>(len) < sizeof m_params ? static_cast<size_t>(len) : sizeof m_params;
+    const int32_t loadedLength = m_params.curveLength;
     std::memcpy(&m_params, src, n);
+    // The core reads the curve buffer of the loaded package; a scene saved with
+    // another (or a damaged) package must not make it read past that buffer.
+    if (m_core)
+        m_params.curveLength = loadedLength;
 }
 
 int MTWrapper::refreshFrame(short *y16, int width, int height)

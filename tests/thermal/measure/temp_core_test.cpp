@@ -241,6 +241,42 @@ TEST_F(HandCore, OutOfRangeRawValuesSaturateInsteadOfWrapping)
     p.realTimeLensTemp = 30.0f;
     p.currentLensTemp = 20.0f;
     EXPECT_NEAR(convert(-32000), 20.0f, 1e-4f);
+    // A drift beyond the int range (a wild coefficient) still ends at the curve's
+    // ends, in both directions.
+    p.lowLensCorrK = 1e30f;
+    core.RefreshCorrK();
+    EXPECT_NEAR(convert(32767), 20.0f, 1e-4f);
+    p.lowLensCorrK = -1e30f;
+    core.RefreshCorrK();
+    EXPECT_NEAR(convert(-32768), 21.0f, 1e-4f);
+}
+
+TEST_F(HandCore, GearsAtOneTemperatureHaveNoBlend)
+{
+    p.mtType = 0;
+    p.gFpaTempArray[1] = p.gFpaTempArray[0];
+    p.realTimeFpaTemp = 20.0f;
+    core.refreshGear(1);
+    convert(25, ITA_FPA_TEMP_ARRAY_ERROR);
+}
+
+TEST_F(HandCore, SingleCurveAppliesTheDriftsAndTheCurvesGain)
+{
+    p.lowLensCorrK = 10.0f;
+    core.RefreshCorrK();
+    p.lensCorr = 1;
+    p.realTimeLensTemp = 21.0f;   // 10 counts less: 125 -> 115, first entry above is 120
+    p.currentLensTemp = 20.0f;
+    p.farBAuto = 50.0f;           // +0.5 C on the far curve only
+    p.gFpaTempArray[1] = p.gFpaTempArray[0];   // an unusable blend does not concern one curve
+    core.refreshGear(1);
+    float t = -999.0f;
+    ASSERT_EQ(core.GetSingleCurveTemperature(t, 25, curves + kLen, kLen, 1, nullptr, nullptr), 0);
+    EXPECT_NEAR(t, 20.2f + 0.5f, 1e-4f);
+    ASSERT_EQ(core.GetSingleCurveTemperature(t, 25, curves, kLen, 0, nullptr, nullptr), 0);
+    EXPECT_NEAR(t, 20.2f, 1e-4f);
+    p.currentShutterTemp = 19.0f;
+    EXPECT_EQ(core.GetSingleCurveTemperature(t, 25, curves, kLen, 0, nullptr, nullptr), ITA_INVALIDE_ENVIRTEMP);
 }
 
 TEST_F(HandCore, LensAndShutterDriftMoveTheRawValue)

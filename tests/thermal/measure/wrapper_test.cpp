@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "CorvelLog.h"
 
 #include "ERROR.h"
 #include "measure_fixture.h"
@@ -243,6 +246,20 @@ TEST(MTWrapperParams, SetMtParamsCopiesAtMostTheRecord)
     EXPECT_EQ(mt.getMtParams()->distance, 7.0f);
 }
 
+TEST(MTWrapperParams, RestoredSceneKeepsTheLoadedCurveLayout)
+{
+    PackageMeasure m;
+    m.settle(25.0f, 20.0f);
+    Mt_Params scene = *m.mt.getMtParams();
+    scene.curveLength = 30000;   // a scene of another package: the buffer is not that long
+    scene.distance = 3.0f;
+    m.mt.setMtParams(&scene, sizeof scene);
+    EXPECT_EQ(m.mt.getMtParams()->curveLength, m.spec.curveLength);
+    EXPECT_EQ(m.mt.getMtParams()->distance, 3.0f);
+    float t;
+    EXPECT_EQ(m.mt.calcTempByY16(32000, &t), 0);   // reads the last entry of the real curve
+}
+
 TEST(MTWrapperShutter, ColdStartLatchesOnce)
 {
     MTWrapper mt(ITA_INDUSTRY_LOW, 120, 90, 1);
@@ -343,6 +360,45 @@ TEST(MTWrapperConfig, MatchingEntryAppliesPresentValuesOnly)
     EXPECT_EQ(p.distance, 2.5f);
     EXPECT_EQ(m.mt.core()->lensCorrK(), 80.0f);
     EXPECT_EQ(p.coefA1, -0.000115399f);
+}
+
+TEST(MTWrapperConfig, ValuesInForceAreLoggedWheneverTheTextHasEntries)
+{
+    PackageMeasure m;
+    std::vector<std::string> lines;
+    CorvelLog logger;
+    logger.registerOutputFunc(
+        [](int, const char *line, void *user) { static_cast<std::vector<std::string> *>(user)->push_back(line); },
+        0, &lines);
+    m.mt.setLogger(&logger);
+    // The values line and the refusal line share their start.
+    auto count = [&](bool refusal) {
+        int n = 0;
+        for (const std::string &l : lines)
+            n += l.find("MTWrapper::loadConfig  ") != std::string::npos &&
+                 (l.find("ret = -21") != std::string::npos) == refusal;
+        return n;
+    };
+    ITA_MT_CONFIG e;
+    std::memset(&e, 0, sizeof e);
+    e.lensType = ITA_ANGLE_56, e.mtType = ITA_INDUSTRY_LOW;
+    const struct {
+        const ITA_MT_CONFIG *entries;
+        int count;
+        ITAFieldAngle lens;
+        int ret, valueLines, refusals;
+    } cases[] = {
+        {nullptr, 0, ITA_ANGLE_56, ITA_NO_MT_CONF, 0, 1},
+        {&e, 1, ITA_ANGLE_25, ITA_NO_MT_CONF, 1, 1},
+        {&e, 1, ITA_ANGLE_56, 0, 1, 0},
+    };
+    for (const auto &c : cases) {
+        lines.clear();
+        EXPECT_EQ(m.mt.loadConfig(c.entries, c.count, ITA_INDUSTRY_LOW, c.lens), c.ret);
+        EXPECT_EQ(count(false), c.valueLines) << c.count << " " << c.lens;
+        EXPECT_EQ(count(true), c.refusals) << c.count << " " << c.lens;
+    }
+    m.mt.setLogger(nullptr);
 }
 
 TEST(MTWrapperUnsupported, DormantOperationsNeverSucceed)
