@@ -1,0 +1,1 @@
+add_bench(picture_process_bench SOURCES picture_process_bench.cpp LIBS thermal_isp thermal_support)

@@ -1,0 +1,101 @@
+// Per-frame cost of the device's picture stages at 120x90 -> 324x243 RGBA.
+#include <benchmark/benchmark.h>
+#include <libyuv/scale.h>
+
+#include <random>
+#include <vector>
+
+#include "ColorLayout.h"
+#include "Colorspace.h"
+#include "ImageDimmer.h"
+#include "ImageZoom.h"
+
+namespace {
+
+constexpr int kW = 120, kH = 90, kOutW = 324, kOutH = 243;
+
+std::vector<short> scene() {
+    std::vector<short> y16(kW * kH);
+    std::mt19937 rng(1);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) y16[y * kW + x] = (short)(1000 + 8 * x + 3 * y + (int)(rng() % 40));
+    return y16;
+}
+
+std::vector<unsigned char> grey(int w, int h) {
+    std::vector<unsigned char> y8(w * h);
+    for (int i = 0; i < w * h; ++i) y8[i] = (unsigned char)((i * 37) ^ (i >> 5));
+    return y8;
+}
+
+stIrPara device_para() {
+    stIrPara p{};
+    p.drt_type = 0;
+    p.discard_upratio = p.discard_downratio = 1;
+    p.linear_contrast = 255;
+    p.linear_brightness = 70;
+    p.linear_restrain_rangethre = 64;
+    p.ImgZoom = 2.7f;
+    p.ImgZoomType = 2;
+    p.colorimg_tpye = COLOR_RGBA8888;
+    return p;
+}
+
+void BM_CompressionLinear(benchmark::State &state) {
+    std::vector<short> y16 = scene(), y16dst(kW * kH);
+    std::vector<unsigned char> y8(kW * kH), y8src(kW * kH);
+    stIrImage src{kW, kH, kW * kH, 1, y16.data(), y8src.data()}, dst{kW, kH, kW * kH, 1, y16dst.data(), y8.data()};
+    stIrContent c{&src, &dst, nullptr, nullptr, nullptr, nullptr};
+    stIrPara p = device_para();
+    ImageDimmer dimmer;
+    int drtState = 0;
+    for (auto _ : state) {
+        dimmer.ModelDRT(&c, &p, 0, &drtState, 4, 32768);
+        benchmark::DoNotOptimize(y8.data());
+    }
+}
+BENCHMARK(BM_CompressionLinear)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomTableBilinear(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kW, kH), dst(kOutW * kOutH);
+    ImageZoom zoom;
+    std::vector<unsigned short> table(2 * (kOutW + kOutH + 2));
+    zoom.GetTable(kH, kW, 2.7, 2.7, table.data());
+    for (auto _ : state) {
+        zoom.ImgBilinearFast(dst.data(), src.data(), kH, 2.7, 2.7, kW, table.data(), nullptr);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ZoomTableBilinear)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoomLibyuvBilinear(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kW, kH), dst(kOutW * kOutH);
+    for (auto _ : state) {
+        libyuv::ScalePlane(src.data(), kW, kW, kH, dst.data(), kOutW, kOutW, kOutH, libyuv::kFilterBilinear);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ZoomLibyuvBilinear)->Unit(benchmark::kMicrosecond);
+
+void BM_ColourRgba(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kOutW, kOutH), dst(kOutW * kOutH * 4);
+    Colorspace colour;
+    for (auto _ : state) {
+        colour.InfraredPseudoColor(dst.data(), src.data(), kOutH, kOutW, 2, COLOR_RGBA8888, nullptr, false, nullptr);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ColourRgba)->Unit(benchmark::kMicrosecond);
+
+void BM_ColourYuv420(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kOutW, kOutH), dst(color_image_bytes(COLOR_YUV420_PLANE, kOutW, kOutH));
+    Colorspace colour;
+    for (auto _ : state) {
+        colour.InfraredPseudoColor(dst.data(), src.data(), kOutH, kOutW, 2, COLOR_YUV420_PLANE, nullptr, false,
+                                   nullptr);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ColourYuv420)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,1 @@
+add_gtest(isp_stage_nuc_badpoint_test SOURCES isp_stage_nuc_badpoint_test.cpp LIBS thermal_isp)

@@ -1,0 +1,1 @@
+add_gtest(picture_colour_test SOURCES picture_colour_test.cpp picture_stage_fixture.cpp LIBS thermal_isp)

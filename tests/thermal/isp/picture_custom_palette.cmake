@@ -1,0 +1,1 @@
+add_gtest(picture_custom_palette_test SOURCES picture_custom_palette_test.cpp LIBS thermal_isp thermal_support)

@@ -1,0 +1,1 @@
+add_gtest(picture_dimmer_test SOURCES picture_dimmer_test.cpp picture_stage_fixture.cpp LIBS thermal_isp)

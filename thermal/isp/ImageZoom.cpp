@@ -1,0 +1,259 @@
+#include "ImageZoom.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "ERROR.h"
+
+namespace {
+
+// Widest output row that the table pass buffers on the stack; wider rows fall
+// back to the per-pixel form of the same arithmetic.
+constexpr int kMaxRowBuffer = 4096;
+
+// Zoomed size as the picture records, the colour buffers and the table
+// allocation count it: the float product truncated. (The double product is one
+// smaller at many scales, 2.3 among them: 275 instead of 276 columns for 120.)
+inline int zoomed_size(int size, double zoom) { return (int)((float)size * (float)zoom); }
+
+void fill_axis(unsigned short *idx, unsigned short *frac, int n, int size, double zoom) {
+    const float step = (float)(1.0 / zoom);
+    for (int i = 0; i < n; ++i) {
+        const float f = (float)i * step;
+        unsigned int fraction = (unsigned int)((double)(f - (float)(int)f) * 512.0);
+        unsigned short index = (unsigned short)f;
+        if (index >= size - 1) {
+            index = (unsigned short)(size - 1);
+            fraction = 0;
+        }
+        idx[i] = index;
+        frac[i] = (unsigned short)fraction;
+    }
+}
+
+// Column positions of one call, validated once: both neighbours of every
+// output column and the second one's 1/512 weight. At the last column the
+// second neighbour stays on the last column, so a weight-0 read never leaves
+// the row.
+struct Column {
+    unsigned short x0, x1;
+    int w1;
+};
+
+void prepare_columns(Column *c, const unsigned short *cx, const unsigned short *fx, int outW, int w) {
+    for (int x = 0; x < outW; ++x) {
+        const int x0 = std::min((int)cx[x], w - 1);
+        c[x].x0 = (unsigned short)x0;
+        c[x].x1 = (unsigned short)std::min(x0 + 1, w - 1);
+        c[x].w1 = std::min((int)fx[x], 512);
+    }
+}
+
+// One source row interpolated at every output column:
+// s[x0]*(512-fx) + s[x1]*fx = 512*s[x0] + (s[x1]-s[x0])*fx, at most 255*512,
+// kept as hi = value >> 9 (<= 255) and lo = value & 511 so that the vertical
+// pass multiplies 16-bit numbers only.
+struct SplitRow {
+    short hi[kMaxRowBuffer];
+    short lo[kMaxRowBuffer];
+};
+
+void horizontal(SplitRow *out, int *work, const unsigned char *row, const Column *c, int outW) {
+    for (int x = 0; x < outW; ++x) {
+        const int s0 = row[c[x].x0];
+        work[x] = (s0 << 9) + (row[c[x].x1] - s0) * c[x].w1;
+    }
+    for (int x = 0; x < outW; ++x) {
+        out->hi[x] = (short)(work[x] >> 9);
+        out->lo[x] = (short)(work[x] & 511);
+    }
+}
+
+// out = (top * (512 - fy) + bottom * fy) >> 18
+//     = (((hiT*wy + hiB*fy) << 9) + (loT*wy + loB*fy)) >> 18,
+// every product 16 x 16 bits, which SSE2 multiplies and adds pairwise (pmaddwd).
+void vertical(unsigned char *out, const SplitRow &top, const SplitRow &bottom, int fy, int outW) {
+    const int wy = 512 - fy;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i weights = _mm_set1_epi32((fy << 16) | wy);
+    for (; x + 8 <= outW; x += 8) {
+        const __m128i ht = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top.hi + x));
+        const __m128i hb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom.hi + x));
+        const __m128i lt = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top.lo + x));
+        const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom.lo + x));
+        __m128i a = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(ht, hb), weights), 9),
+                                  _mm_madd_epi16(_mm_unpacklo_epi16(lt, lb), weights));
+        __m128i b = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(ht, hb), weights), 9),
+                                  _mm_madd_epi16(_mm_unpackhi_epi16(lt, lb), weights));
+        a = _mm_srai_epi32(a, 18);
+        b = _mm_srai_epi32(b, 18);
+        const __m128i words = _mm_packs_epi32(a, b);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(words, words));
+    }
+#endif
+    for (; x < outW; ++x) {
+        const int v = ((top.hi[x] * wy + bottom.hi[x] * fy) << 9) + top.lo[x] * wy + bottom.lo[x] * fy;
+        out[x] = (unsigned char)std::min(v >> 18, 255);
+    }
+}
+
+}  // namespace
+
+void ImageZoom::GetTable(int h, int w, double zoomY, double zoomX, unsigned short *table) {
+    if (!table || w <= 0 || h <= 0) return;
+    const int nA = zoomed_size(w, zoomX);
+    const int nB = zoomed_size(h, zoomY);
+    if (nA < 0 || nB < 0) return;
+    unsigned short *colIdx = table;
+    unsigned short *colFrac = colIdx + nA + 1;
+    unsigned short *rowIdx = colFrac + nA + 1;
+    unsigned short *rowFrac = rowIdx + nB + 1;
+    fill_axis(colIdx, colFrac, nA, w, zoomX);
+    fill_axis(rowIdx, rowFrac, nB, h, zoomY);
+    colIdx[nA] = colFrac[nA] = rowIdx[nB] = rowFrac[nB] = 0;
+}
+
+int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, double zoomY, double zoomX, int w,
+                               unsigned short *table, stIrPara *para) {
+    if (!table || !src || !dst) return ITA_NULL_PTR_ERR;
+    if (h <= 0 || w <= 0) return ITA_ILLEGAL_PAPAM_ERR;
+    const int outH = zoomed_size(h, zoomY);
+    const int outW = zoomed_size(w, zoomX);
+    if (outH <= 0 || outW <= 0) return ITA_ILLEGAL_PAPAM_ERR;
+
+    // The table is built for the unrotated frame; after a quarter turn the rows
+    // are the first half of the table and the columns the second.
+    const bool quarter = para && para->rotate_switch && (para->rotate_type == 0 || para->rotate_type == 2);
+    const int firstN = quarter ? outH : outW;
+    const unsigned short *first = table;
+    const unsigned short *second = table + 2 * (firstN + 1);
+    const int secondN = quarter ? outW : outH;
+    const unsigned short *colIdx = quarter ? second : first;
+    const unsigned short *colFrac = colIdx + (quarter ? secondN : firstN) + 1;
+    const unsigned short *rowIdx = quarter ? first : second;
+    const unsigned short *rowFrac = rowIdx + (quarter ? firstN : secondN) + 1;
+
+    if (outW > kMaxRowBuffer) {
+        for (int y = 0; y < outH; ++y) {
+            const int y0 = std::min((int)rowIdx[y], h - 1);
+            const int y1 = std::min(y0 + 1, h - 1);
+            const int fy = rowFrac[y];
+            for (int x = 0; x < outW; ++x) {
+                const int x0 = std::min((int)colIdx[x], w - 1);
+                const int x1 = std::min(x0 + 1, w - 1);
+                const int fx = colFrac[x];
+                const int g = fx * fy;
+                const int v = src[y0 * w + x0] * (262144 - 512 * fx - 512 * fy + g) +
+                              src[y0 * w + x1] * (512 * fx - g) + src[y1 * w + x0] * (512 * fy - g) +
+                              src[y1 * w + x1] * g;
+                dst[y * outW + x] = (unsigned char)std::min(v >> 18, 255);
+            }
+        }
+        return ITA_OK;
+    }
+
+    // (512-fx)(512-fy), fx(512-fy), (512-fx)fy and fx*fy are exactly the four
+    // weights of the two-dimensional form, so interpolating the two source rows
+    // horizontally first and then blending them vertically gives the same bytes.
+    Column cols[kMaxRowBuffer];
+    prepare_columns(cols, colIdx, colFrac, outW, w);
+    int work[kMaxRowBuffer];
+    SplitRow rowA, rowB;
+    SplitRow *top = &rowA, *bottom = &rowB;
+    int topRow = -1, bottomRow = -1;
+    for (int y = 0; y < outH; ++y) {
+        const int y0 = std::min((int)rowIdx[y], h - 1);
+        const int y1 = std::min(y0 + 1, h - 1);
+        if (y0 != topRow) {
+            if (y0 == bottomRow) {
+                std::swap(top, bottom);
+                std::swap(topRow, bottomRow);
+            } else {
+                horizontal(top, work, src + y0 * w, cols, outW);
+                topRow = y0;
+            }
+        }
+        if (y1 != bottomRow) {
+            horizontal(bottom, work, src + y1 * w, cols, outW);
+            bottomRow = y1;
+        }
+        vertical(dst + y * outW, *top, *bottom, std::min((int)rowFrac[y], 512), outW);
+    }
+    return ITA_OK;
+}
+
+void ImageZoom::Resize(unsigned char *dst, unsigned char *src, int w, int h, float zoom, int type,
+                       stIrContent *content, unsigned short *table, stIrPara *para) {
+    const int outW = (int)((float)w * zoom);
+    const int outH = (int)((float)h * zoom);
+    if (content) {
+        for (stIrImage *img : {content->pst_src_img, content->pst_dst_img}) {
+            img->width = outW;
+            img->height = outH;
+            img->size = outW * outH;
+        }
+    }
+    if (!dst || !src || w <= 0 || h <= 0) return;
+    const float d = 1.0f / zoom;
+    if (type == 0) {
+        for (int y = 0; y < outH; ++y) {
+            const unsigned char *row = src + std::min((int)((float)y * d), h - 1) * w;
+            for (int x = 0; x < outW; ++x) dst[y * outW + x] = row[std::min((int)((float)x * d), w - 1)];
+        }
+    } else if (type == 1) {
+        for (int y = 0; y < outH; ++y) {
+            const float py = (float)y * d;
+            const int y0 = std::min((int)py, h - 1);
+            const int y1 = std::min(y0 + 1, h - 1);
+            const float fy = py - (float)y0;
+            for (int x = 0; x < outW; ++x) {
+                const float px = (float)x * d;
+                const int x0 = std::min((int)px, w - 1);
+                const int x1 = std::min(x0 + 1, w - 1);
+                const float fx = px - (float)x0;
+                // The bilinear weights written as two lerps: equal neighbours give
+                // exactly their value (the four-product sum truncates 173 to 172).
+                const float top = src[y0 * w + x0] + (float)(src[y0 * w + x1] - src[y0 * w + x0]) * fx;
+                const float bottom = src[y1 * w + x0] + (float)(src[y1 * w + x1] - src[y1 * w + x0]) * fx;
+                const float v = top + (bottom - top) * fy;
+                dst[y * outW + x] = v < 0 ? 0 : (v > 255 ? 255 : (unsigned char)v);
+            }
+        }
+    } else if (type == 2) {
+        ImgBilinearFast(dst, src, h, zoom, zoom, w, table, para);
+    }
+}
+
+void ImageZoom::bicubic_y16(short *, short *, int, int, float) {}
+
+void ImageZoom::getW_x(float weights[4], float t, float a) {
+    const float s[4] = {t + 1, t, 1 - t, 2 - t};
+    for (int i = 0; i < 4; ++i) {
+        const float x = s[i] < 0 ? -s[i] : s[i];
+        weights[i] = (i == 0 || i == 3) ? a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a
+                                        : (a + 2) * x * x * x - (a + 3) * x * x + 1;
+    }
+}
+
+void ImageZoom::getW_y(float weights[4], float t, float a) { getW_x(weights, t, a); }
+
+void ImageZoom::LaplaceSharpen_y16(short *dst, short *src, int w, float weight, int h) {
+    if (w <= 0 || h <= 0) return;
+    std::memcpy(dst, src, (size_t)w * h * sizeof(short));
+    for (int y = 1; y < h - 1; ++y) {
+        for (int x = 1; x < w - 1; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx || dy) sum += src[(y + dy) * w + x + dx];
+            const float v = src[y * w + x] * (weight + 1) - (float)(sum >> 3) * weight;
+            dst[y * w + x] = (short)std::clamp(v, -32768.0f, 32767.0f);
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#include "InfraredStages.h"
+
+#include "BadPoint.h"
+#include "Colorspace.h"
+#include "CustomPalette.h"
+#include "ImageDimmer.h"
+#include "ImageZoom.h"
+#include "Nucb2p.h"
+#include "RemoveStripe.h"
+#include "SpaceFilter.h"
+#include "TimeFilter.h"
+
+void irBuildPlainStages(IrStageSet *set)
+{
+    set->nucb2p = new Nucb2p();
+    set->badPoint = new BadPoint();
+    set->removeStripe = new RemoveStripe();
+    set->timeFilter = new TimeFilter();
+    set->colorspace = new Colorspace();
+    set->spaceFilter = new SpaceFilter();
+    set->imageZoom = new ImageZoom();
+    set->transform = nullptr;
+    set->imageDimmer = new ImageDimmer();
+    set->infraredGray = nullptr;
+    set->potCover = nullptr;
+}
+
+void irDeleteStages(IrStageSet *set)
+{
+    delete set->nucb2p;
+    delete set->badPoint;
+    delete set->removeStripe;
+    delete set->timeFilter;
+    delete set->colorspace;
+    delete set->spaceFilter;
+    delete set->imageZoom;
+    delete set->transform;
+    delete set->imageDimmer;
+    delete set->infraredGray;
+    delete set->potCover;
+    *set = IrStageSet{};
+}
+
+int irCustomPaletteCount(const CustomPalette *store) { return store ? store->getCount() : 0; }
+
+unsigned char *irCustomPaletteData(CustomPalette *store) { return store ? store->getData() : nullptr; }
+
+void irDeleteCustomPalette(CustomPalette *store) { delete store; }
