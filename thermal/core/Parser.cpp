@@ -214,9 +214,10 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     }
     for (int i = 0; i < n; ++i) {
         PARSER_LOG(LOG_LEVEL_INFO, "jw %d = %d", i, fpa.get()[i]);
-        // Gears are chosen by "FPA <= entry": a table that does not rise would
-        // make gears unreachable or interpolate across a zero-width gap.
-        if (i > 0 && fpa.get()[i] <= fpa.get()[i - 1]) {
+        // Gears are chosen by "FPA <= entry" and blended between neighbouring
+        // entries: a falling table would blend with negative weights. Equal
+        // neighbours only leave the gear between them unreachable.
+        if (i > 0 && fpa.get()[i] < fpa.get()[i - 1]) {
             PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData: FPA table not ascending at %d", i);
             return ITA_WRONG_PACKAGE_HEADER;
         }
@@ -248,7 +249,6 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     m_layout = layout;
     m_gearPoints = n;
     m_range = range;
-    m_tecCurves = false;
     porting_free_mem(m_fpaArray);
     m_fpaArray = fpa.release();
     std::memcpy(m_curves, pair.get(), sizeof(short) * static_cast<size_t>(pairEntries));
@@ -307,7 +307,7 @@ int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle l
     PARSER_LOG(LOG_LEVEL_INFO, "ReadCurveData lensType=%d range=%d gear=%d lltt=%d %#x %#x", lens,
                range, page, m_lensType, m_lensType & 0xFF, m_lensType >> 8);
     Scratch<short> page16(TEC_CURVE_ENTRIES);
-    if (!page16.get() || !ensureCurveCapacity(TEC_CURVE_ENTRIES))
+    if (!page16.get())
         return ITA_OUT_OF_MEMORY;
     const int bytes = TEC_CURVE_ENTRIES * static_cast<int>(sizeof(short));
     int length = 0;
@@ -322,8 +322,11 @@ int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle l
         PARSER_LOG(LOG_LEVEL_ERROR, "parseCurveData ret=%d", ret);
         return ret;
     }
+    // Grown only after a good read: a failed page leaves the buffer (and the
+    // pointer the measurement holds) as it was.
+    if (!ensureCurveCapacity(TEC_CURVE_ENTRIES))
+        return ITA_OUT_OF_MEMORY;
     std::memcpy(m_curves, page16.get(), static_cast<size_t>(bytes));
-    m_tecCurves = true;
     return 0;
 }
 
@@ -452,7 +455,7 @@ int Parser::correctBadPoint(ITA_POINT point)
 int Parser::getCurvesLen() const
 {
     if (m_productType >= 2)
-        return m_tecCurves ? TEC_CURVE_ENTRIES : 0;
+        return m_curves ? std::min(TEC_CURVE_ENTRIES, m_curveCapacity) : 0;
     const int entries = 2 * m_head.ucDistanceNumber * m_head.usCurveLength;
     return std::min(entries, m_curveCapacity);
 }

@@ -98,7 +98,6 @@ private:
     short *m_fpaArray = nullptr;            // jwTableArray, N entries
     short *m_curves = nullptr;              // lower block, then upper block
     int m_curveCapacity = 0;                // entries
-    bool m_tecCurves = false;               // a TEC curve page is loaded
     unsigned char *m_headerBuf = nullptr;   // 512-byte header region
     DATA_HEAD m_head{};
     DATA_DETECTOR m_detector{};

@@ -2,10 +2,11 @@
 // bad-point save and scene round trip must end in a result code, never in an
 // out-of-bounds access (the fuzz build runs under ASan and UBSan).
 //
-// Input: byte 0 selects mode, product type and range; bytes 1..4 a length to
-// cut the package to (0xFFFFFFFF keeps it whole); then 4-byte patches (24-bit
-// offset, value; offsets with the top bit set land in the first 1,024 bytes,
-// where the header and the tables are).
+// Input: byte 0 selects mode, product type, read callback and whether a scene
+// curve set comes first; bytes 1..4 a length to cut the package to (0xFFFFFFFF
+// keeps it whole); then 4-byte patches (24-bit offset, value; offsets with the
+// top bit set land in the first 1,024 bytes, where the header and the tables
+// are).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ITA_REGISTRY registry{};
     store.attach(registry, useEx);
     Parser parser(mode, 120, 90, productType);
+    // A restored scene may have left a curve set of any size before the load.
+    std::vector<short> scene(1 + data[1] * 64u, 7);
+    if (select & 8)
+        parser.setCurves(scene.data(), static_cast<int>(scene.size()));
     parser.parsePackageData(0, &registry, ITA_INDUSTRY_LOW, ITA_ANGLE_25);
     for (int gear = -1; gear <= parser.getGearPoints() + 1; ++gear)
         parser.changeGear(0, &registry, gear, ITA_ANGLE_25);

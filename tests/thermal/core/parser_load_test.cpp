@@ -212,14 +212,34 @@ TEST_F(ParserLoad, MissingCallbacksAndNoPackage)
     EXPECT_EQ(parser->changeGear(0, &registry, 4, ITA_ANGLE_25), ITA_ARG_OUT_OF_RANGE);
 }
 
+// Packages at the edges of what is accepted load, and every gear of them reads.
 TEST_F(ParserLoad, HeaderLimitsThatPass)
 {
-    lowSpec.fpaTemps = {1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500};
-    lowSpec.curveLength = 600;
-    store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
-    EXPECT_EQ(load(), 0);
-    EXPECT_EQ(parser->getGearPoints(), 10);
-    EXPECT_EQ(parser->changeGear(0, &registry, 10, ITA_ANGLE_25), 0);
+    struct Case {
+        const char *name;
+        std::vector<int16_t> fpa;
+        int curveLength;
+    };
+    const Case cases[] = {
+        {"ten gear points", {1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 5500}, 600},
+        {"shortest curves", {1000, 2000}, 2},
+        // Equal neighbours (a gear collected twice at one temperature) only make
+        // the gear between them unreachable.
+        {"equal FPA neighbours", {1000, 2000, 2000, 3000}, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeParser(ITA_X16);
+        lowSpec.fpaTemps = c.fpa;
+        lowSpec.curveLength = c.curveLength;
+        store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
+        ASSERT_EQ(load(), 0);
+        EXPECT_EQ(parser->getPH()->HeaderLen, 512);
+        EXPECT_EQ(parser->getGearPoints(), static_cast<int>(c.fpa.size()));
+        EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + c.fpa.size()), c.fpa);
+        for (int gear = 0; gear <= parser->getGearPoints(); ++gear)
+            EXPECT_EQ(parser->changeGear(0, &registry, gear, ITA_ANGLE_25), 0) << gear;
+    }
 }
 
 // Each broken package returns its code, and the package loaded before stays in

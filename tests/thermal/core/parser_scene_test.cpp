@@ -167,6 +167,23 @@ TEST_F(ParserScene, CurvePageThroughTheExCallbackAndFailures)
     EXPECT_EQ(parser->getCurves()[0], 0x1111);
 }
 
+// The measurement keeps a pointer into the curve buffer: a curve page that
+// cannot be read must not move it (the sanitizer build would catch a stale one).
+TEST_F(ParserScene, FailedCurvePageKeepsTheCurveBuffer)
+{
+    makeParser(ITA_Y16, 2);
+    std::vector<short> small(10, 5);
+    ASSERT_EQ(parser->setCurves(small.data(), 10), 0);
+    const short *before = parser->getCurves();
+    registry.ReadCurveData = [](int, unsigned char *, int, int *, ITA_FIELD_ANGLE, ITA_RANGE, int,
+                                void *) -> ITA_RESULT { return ITA_READ_CALIBRATE_ERROR; };
+    EXPECT_EQ(parser->parseCurveData(0, &registry, ITA_ANGLE_25, ITA_INDUSTRY_LOW, 0),
+              ITA_READ_CALIBRATE_ERROR);
+    EXPECT_EQ(parser->getCurves(), before);
+    EXPECT_EQ(parser->getCurvesLen(), 10);
+    EXPECT_EQ(parser->getCurves()[9], 5);
+}
+
 TEST_F(ParserScene, CalibrationParametersLandInTheirFields)
 {
     Mt_Params p{};

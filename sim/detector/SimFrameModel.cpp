@@ -1,0 +1,112 @@
+#include "SimFrameModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kHzPerMHz = 1000000;
+
+int regGain(const SimRegisterFile &regs) { return (regs.reg(0x10) >> 4) & 0x07; }
+int regRes(const SimRegisterFile &regs) { return regs.reg(0x16) & 0x0F; }
+int regIntegration(const SimRegisterFile &regs) { return regs.reg(0x20) | (regs.reg(0x21) << 8); }
+}  // namespace
+
+SimFrameModel::SimFrameModel()
+    : m_low(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW)),
+      m_high(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH)),
+      m_scene(PIXELS, static_cast<float>(REFERENCE_BEFORE_NUC)),
+      m_pattern(PIXELS, 0.0),
+      m_trim(PIXELS, 0.0)
+{
+}
+
+void SimFrameModel::setSpecs(const mkpackage::PackageSpec &low, const mkpackage::PackageSpec &high)
+{
+    m_low = low;
+    m_high = high;
+}
+
+void SimFrameModel::setUniformScene(double tempC)
+{
+    std::fill(m_scene.begin(), m_scene.end(), static_cast<float>(tempC));
+}
+
+void SimFrameModel::setScene(const std::vector<float> &temps)
+{
+    if (temps.size() == m_scene.size()) {
+        m_scene = temps;
+    }
+}
+
+void SimFrameModel::setFixedPattern(double amplitude, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+    for (double &p : m_pattern) {
+        p = amplitude > 0.0 ? dist(rng) : 0.0;
+    }
+}
+
+void SimFrameModel::setNoise(double sigma, uint32_t seed)
+{
+    m_noiseSigma = sigma;
+    m_rng.seed(seed);
+}
+
+void SimFrameModel::nuc(double shutterC, double fpaC)
+{
+    m_refShutterC = shutterC;
+    m_refFpaC = fpaC;
+    m_trim = m_pattern;
+    ++m_nucCount;
+}
+
+const mkpackage::PackageSpec &SimFrameModel::activeSpec(const SimRegisterFile &regs) const
+{
+    const int mhz = m_clockHz / kHzPerMHz;
+    const bool high = regGain(regs) == m_high.gain &&
+                      regIntegration(regs) == static_cast<uint16_t>(mhz * m_high.integration);
+    return high ? m_high : m_low;
+}
+
+double SimFrameModel::signalScale(const SimRegisterFile &regs) const
+{
+    const mkpackage::PackageSpec &spec = activeSpec(regs);
+    const int mhz = m_clockHz / kHzPerMHz;
+    const int count0 = static_cast<uint16_t>(mhz * spec.integration);
+    if (count0 == 0) {
+        return 0.0;
+    }
+    const double gain = (1.0 + regGain(regs)) / (1.0 + spec.gain);
+    const double integration = static_cast<double>(regIntegration(regs)) / count0;
+    const double res = std::ldexp(1.0, regRes(regs) - (spec.res & 0x0F));
+    return gain * integration * res;
+}
+
+void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, double shutterC, double fpaC,
+                           int16_t *out)
+{
+    const mkpackage::PackageSpec &spec = activeSpec(regs);
+    const double scale = signalScale(regs);
+    const double reference = mkpackage::response_counts(spec, m_refShutterC, m_refFpaC, 0);
+    const double plate = mkpackage::response_counts(spec, shutterC, fpaC, 0);
+    std::normal_distribution<double> noise(0.0, m_noiseSigma > 0.0 ? m_noiseSigma : 1.0);
+    // Scenes are mostly a few distinct temperatures: reuse the last response.
+    float lastTemp = std::nanf("");
+    double lastResponse = 0.0;
+    for (int i = 0; i < PIXELS; ++i) {
+        double response = plate;
+        if (!shutterClosed) {
+            if (m_scene[i] != lastTemp) {
+                lastTemp = m_scene[i];
+                lastResponse = mkpackage::response_counts(spec, lastTemp, fpaC, 0);
+            }
+            response = lastResponse;
+        }
+        double v = scale * (response - reference) + m_pattern[i] - m_trim[i];
+        if (m_noiseSigma > 0.0) {
+            v += noise(m_rng);
+        }
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+    }
+}

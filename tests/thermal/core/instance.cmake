@@ -1,0 +1,3 @@
+add_gtest(test_core_instance
+  SOURCES instance_setup_test.cpp instance_detector_test.cpp instance_reports_test.cpp
+  LIBS thermal_core sim_detector mkpackage)

@@ -1,0 +1,171 @@
+#include "ITAWrapper.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Brant120.h"
+#include "CorvelLog.h"
+#include "ImageProcessor.h"
+#include "MTWrapper.h"
+#include "Parser.h"
+#include "porting.h"
+
+namespace {
+// Owner tag of the instance's frame buffers and its copy of the callback table.
+constexpr int kInstanceTag = 3;
+// Width of the 120x90 module driven over SPI; every other width is an I2C module.
+constexpr int kSpiModuleWidth = 120;
+// Shutter step: frames collected, frames skipped after closing, close and open
+// delays in ms; the module-NUC mode moves a slower shutter.
+constexpr int kShutterFrames = 9;
+constexpr int kShutterFramesMcu = 13;
+constexpr int kSkipFrames = 5;
+constexpr int kCloseDelayMs = 100;
+constexpr int kOpenDelayMs = 70;
+constexpr int kDelayMcuMs = 400;
+// Picture defaults.
+constexpr int kDefaultContrast = 255;
+constexpr int kDefaultBrightness = 70;
+}  // namespace
+
+ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int cameraID)
+    : m_mode(mode),
+      m_range(range),
+      m_productType(width == kSpiModuleWidth ? 1 : 0),
+      m_width(width),
+      m_height(height),
+      m_cameraID(cameraID),
+      m_y16Width(width),
+      m_y16Height(height),
+      m_registry(nullptr),
+      m_config{},
+      m_detectorSPI(nullptr),
+      m_processor(nullptr),
+      m_parser(nullptr),
+      m_mt(nullptr),
+      m_currentGear(-1),
+      isManualGear(false),
+      m_manualGear(-1),
+      isChangingRange(false),
+      isChangeGear(false),
+      isSubAvgB(false),
+      avgB(0),
+      m_scale(1.0f),
+      m_rotate(ITA_ROTATE_NONE),
+      isGeometryChanged(false),
+      m_flip(static_cast<ITAFlipType>(0)),
+      m_pixelFormat(ITA_RGB888),
+      m_palette(0),
+      m_frameSize(width * height),
+      isImageRealloc(false),
+      m_background(nullptr),
+      isInISP(false),
+      isReverse(width != kSpiModuleWidth),
+      m_lastSensorTime(0),
+      isFirstNucPending(true),
+      nucStatus(0),
+      m_shutterFrameNumber(kShutterFrames),
+      m_bDelay(kSkipFrames),
+      m_shutterCloseDelay(kCloseDelayMs),
+      m_shutterOpenDelay(kOpenDelayMs),
+      m_logger(nullptr),
+      isDebug(false),
+      m_frameTime(porting_get_ms()),
+      m_ispTime(15),
+      isImageProcessOff(false),
+      m_rateCount(25),
+      lisp(15),
+      m_consume(0),
+      m_maxFramerate(25),
+      userFps(0),
+      shutterCollectInterval(10),
+      collectInterval(1),
+      collectNumberOfTimes(15),
+      badPointTotalNumber(30),
+      badpointCount(0),
+      m_tryPoint{-1, -1},
+      m_detectorOption0(0),
+      m_detectorOption1(1),
+      m_detectorFps(25),
+      m_internalFlash(0),
+      m_coldHotDelay(3600),
+      coldHotStatus(1),
+      m_y16CollectState(1)
+{
+    m_logger = new CorvelLog();
+
+    // The close-shutter policy and the shutter periods belong to the NUC
+    // scheduler, which is created with its own component.
+    if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
+        m_background = static_cast<short *>(porting_calloc_mem(m_frameSize, sizeof(short), kInstanceTag));
+        if (m_mode == ITA_MCU_X16) {
+            m_shutterFrameNumber = kShutterFramesMcu;
+            m_shutterCloseDelay = kDelayMcuMs;
+            m_shutterOpenDelay = kDelayMcuMs;
+        }
+    } else if (m_mode == ITA_Y16) {
+        // Corrected frames arrive: no first NUC to wait for.
+        isFirstNucPending = false;
+    }
+
+    m_parser = new Parser(m_mode, m_width, m_height, m_productType);
+    m_parser->setLogger(m_logger);
+    m_mt = new MTWrapper(m_range, m_width, m_height, m_productType);
+    m_mt->setLogger(m_logger);
+
+    m_processor = new ImageProcessor(m_mode, m_width, m_height, m_scale, m_pixelFormat);
+    m_processor->setLogger(m_logger);
+    m_processor->setDebugger(&m_debugger);
+    if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
+        m_processor->setCurrentK(m_parser->getCurrentK(), m_frameSize * 2);
+    }
+    m_processor->setPaletteIndex(static_cast<ITAPaletteType>(m_palette));
+    m_processor->setDimmingType(ITA_DRT_LINEAR, nullptr);
+    m_processor->setContrast(kDefaultContrast);
+    m_processor->setBrightness(kDefaultBrightness);
+}
+
+ITAWrapper::~ITAWrapper()
+{
+    log(LOG_LEVEL_INFO, "ITAWrapper destroy.");
+    // A frame on another thread finishes first; it owns no lock to wait on.
+    while (isInISP) {
+        porting_thread_sleep(1);
+        log(LOG_LEVEL_INFO, "Waiting to end a process.");
+    }
+    log(LOG_LEVEL_INFO, "End a process.");
+    if (m_registry != nullptr) {
+        m_parser->saveColdOrHot(m_cameraID, m_registry, m_mt->getMtParams());
+    }
+
+    delete m_detectorSPI;
+    m_detectorSPI = nullptr;
+    delete m_processor;
+    m_processor = nullptr;
+    log(LOG_LEVEL_INFO, "delete processor.");
+    delete m_parser;
+    m_parser = nullptr;
+    delete m_mt;
+    m_mt = nullptr;
+
+    porting_free_mem(m_background);
+    porting_free_mem(m_registry);
+    m_config = ITA_CONFIG{};
+
+    log(LOG_LEVEL_INFO, "delete success.");
+    delete m_logger;
+}
+
+void ITAWrapper::log(int level, const char *format, ...)
+{
+    if (m_logger == nullptr) {
+        return;
+    }
+    char line[CorvelLog::kLineSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    m_logger->output(static_cast<LOG_LEVEL_T>(level), "%s", line);
+}

@@ -1,0 +1,225 @@
+#ifndef THERMAL_CORE_ITAWRAPPER_H
+#define THERMAL_CORE_ITAWRAPPER_H
+/*
+ * The object behind every HANDLE_T: one camera's library instance. Each
+ * exported ITA_* function checks its handle and a few arguments and then calls
+ * exactly one method here, returning its result unchanged.
+ *
+ * Operations whose behaviour is not available in this build return
+ * ITA_UNSUPPORT_OPERATION; none of them reports success without doing its work.
+ */
+#include <cstdint>
+
+#include "Debugger.h"
+#include "ITAConfig.h"
+#include "ITADTD.h"
+
+class Brant120;
+class CorvelLog;
+class ImageProcessor;
+class MTBase;
+class Parser;
+
+class ITAWrapper {
+public:
+    ITAWrapper(ITAMode mode, ITARange range, int width, int height, int cameraID);
+    ~ITAWrapper();
+    ITAWrapper(const ITAWrapper &) = delete;
+    ITAWrapper &operator=(const ITAWrapper &) = delete;
+
+    // Set-up.
+    int setRegister(ITA_REGISTRY *registry);
+    int configureDetector(int clock);
+    int detectorControl(ITADCType op, void *param);
+    int prepare(ITA_IMG_INFO *info);
+    int getVersion(ITA_VERSION_INFO *version);
+    int getParamInfo(ITA_PARAM_INFO *info);
+    int setMeasureRange(ITARange range);
+    int debugger(ITADebugType op, void *param);
+
+    // Frame processing. y8 is null for the plain colour-picture cycle.
+    int doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
+    int updateParamLine(unsigned char *line, int length);
+
+    // Controls.
+    int baseControl(ITABCType op, void *param);
+    int measureControl(ITAMCType op, void *param);
+    int imageControl(ITAICType op, void *param);
+    int correctBadPoints(ITACorrectType op, void *param);
+    int customPalette(ITAPaletteOPType op, void *param);
+    int setDimmingType(ITADRTType type, ITA_DRT_PARAM *param);
+    int setEqualLine(ITAEqualLineType type, ITA_EQUAL_LINE_PARAM param);
+    int potCoverRestrain(ITAPotCoverType op, void *param);
+
+    // Measurement.
+    int measureTempPoint(short y16, float *temp);
+    int measureTempMatrix(short *y16Image, int y16W, int y16H, int x, int y, int w, int h,
+                          float distance, ITAMatrixType method, float *matrix);
+    int calcY16ByTemp(float temp, short *y16);
+    int calcY16MatrixByTemp(float *temps, int w, int h, short *y16, int len);
+    int measureBody(float surfaceTemp, float envirTemp, float *bodyTemp);
+    int isChangeRange(short *y16, int w, int h, int range, float areaTh1, float areaTh2,
+                      int low2high, int high2low, int *isChange);
+    int isMultiChangeRange(short *y16, int w, int h, int range, float areaTh1, float areaTh2,
+                           int low2mid, int mid2low, int mid2high, int high2mid, int *isChange);
+    int setMeasureInfo(ITA_MEASURE_INFO info);
+    int getMeasureInfo(ITA_MEASURE_INFO *info);
+    int getScene(ITA_SCENE_PARAM *scene);
+    int setScene(ITA_SCENE_PARAM scene);
+    int AutoCorrectTemp(float *temps, short *y16s, int count);
+
+    // Image utilities.
+    int getColorImage(unsigned char *y8, int w, int h, unsigned char *palette, int paletteLen,
+                      unsigned char *dst, int dstLen);
+    int zoomY16(short *src, int srcW, int srcH, short *dst, int dstW, int dstH);
+    int processBiCubic(void *dst, void *src, int w, int h, int dstW, int dstH,
+                       ITADataType dataType);
+    int convertY8(const unsigned char *y8, int w, int h, unsigned char *dst, int dstW, int dstH,
+                  int dstLen, ITAY8DataMode mode);
+
+    // Factory collection, calibration and review.
+    int startCollect(ITA_COLLECT_PARAM param, ITACollectFinish callback, void *user);
+    int startCollectEx(ITA_COLLECT_PARAM_EX param, ITACollectFinish callback, void *user);
+    int startCalibrate(float *kf, float *b, ITACalibrateResult *result);
+    int startCalibrateEx(int *result);
+    int calibrateByUser(ITARange range, ITACalibrateType type, float value);
+    int calibrateWithTemp(float *reference, float *measured);
+    int startReview(float refTemp, ITAReviewFinish callback, void *user);
+    int collectK(int gear, float blackTemp, ITACollectKFinish callback, void *user);
+    int saveK(int gear, ITACollectKFinish callback, void *user);
+    int GetSRInitParam(char *input, char *output);
+
+    // TEC modules and autofocus interceptor.
+    int setTECInfo(ITA_TEC_INFO info);
+    int getTECInfo(ITA_TEC_INFO *info);
+    int addInterceptor(ITAInterceptor interceptor);
+
+    // Read access for the instance's own components.
+    ITAMode mode() const { return m_mode; }
+    ITARange range() const { return m_range; }
+    ITAProductType productType() const { return m_productType; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int cameraID() const { return m_cameraID; }
+    const ITA_REGISTRY *registry() const { return m_registry; }
+
+    // Accelerator selection, forwarded to the image processor.
+    int setAccelerate(ITAAccelerateType type);
+    int setAlgorAccelerate(ITAlgorType algo, ITAAccelerateType type);
+    int getCurrentAlgorCostTime(ITAAlgorCostTime *cost);
+
+    // Components, for the instance's own parts and tests (null when absent).
+    Brant120 *detectorSPI() const { return m_detectorSPI; }
+    Parser *parser() const { return m_parser; }
+    MTBase *measurement() const { return m_mt; }
+    ImageProcessor *processor() const { return m_processor; }
+    CorvelLog *logger() const { return m_logger; }
+    const short *background() const { return m_background; }
+    bool isRangeChangePending() const { return isChangingRange; }
+
+    // Shutter-step parameters (frames, frames skipped after closing, delays in ms).
+    int shutterFrameNumber() const { return m_shutterFrameNumber; }
+    int backgroundDelayFrames() const { return m_bDelay; }
+    int shutterCloseDelay() const { return m_shutterCloseDelay; }
+    int shutterOpenDelay() const { return m_shutterOpenDelay; }
+    int maxFramerate() const { return m_maxFramerate; }
+    unsigned char detectorFps() const { return m_detectorFps; }
+    unsigned char detectorOption(int index) const { return index == 0 ? m_detectorOption0 : m_detectorOption1; }
+
+private:
+    void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    void readConfigText();
+    void createDetectorDriver();
+    int loadCalibration();
+
+    ITAMode m_mode;
+    ITARange m_range;
+    ITAProductType m_productType;  // 1: the 120x90 SPI module, else 0 until configured
+    int m_width;                   // detector frame size
+    int m_height;
+    int m_cameraID;
+    int m_y16Width;                // 16-bit output size after rotation
+    int m_y16Height;
+    ITA_REGISTRY *m_registry;      // the instance's copy of the callback table (porting tag 3)
+    ITA_CONFIG m_config;           // parsed configuration text; all empty without one
+
+    // Owned components.
+    Brant120 *m_detectorSPI;
+    ImageProcessor *m_processor;
+    Parser *m_parser;
+    MTBase *m_mt;
+
+    // Gears and ranges.
+    int m_currentGear;             // -1: none yet
+    bool isManualGear;
+    int m_manualGear;              // -1: none requested
+    // The "isChangeRange" flag of the log lines (the name is taken by the
+    // measurement operation): raised by a range request, cleared by the frame doing it.
+    bool isChangingRange;
+    bool isChangeGear;             // raised while a frame switches gears
+
+    // Background.
+    bool isSubAvgB;
+    short avgB;
+
+    // Image geometry.
+    float m_scale;
+    ITARotateType m_rotate;
+    bool isGeometryChanged;
+    ITAFlipType m_flip;
+    ITAPixelFormat m_pixelFormat;
+    int m_palette;
+    int m_frameSize;               // width x height pixels
+    bool isImageRealloc;           // output picture must be re-allocated before the next frame
+
+    // Buffers (porting tag 3).
+    short *m_background;           // X16 modes only: frameSize values
+
+    bool isInISP;                  // a frame is being processed
+    bool isReverse;                // frames arrive inverted as 0x3FFF - value
+    uint32_t m_lastSensorTime;     // 0: never read
+
+    // Shutter cycle.
+    bool isFirstNucPending;
+    int nucStatus;                 // 0 none, 1 module NUC requested, 2 NUC done, background pending
+    int m_shutterFrameNumber;      // background frames collected per shutter cycle
+    int m_bDelay;                  // frames skipped after closing
+    int m_shutterCloseDelay;       // ms
+    int m_shutterOpenDelay;        // ms
+
+    Debugger m_debugger;
+    CorvelLog *m_logger;
+    bool isDebug;
+
+    // Timing and frame rate.
+    uint32_t m_frameTime;          // start of the current frame (ms)
+    int m_ispTime;                 // duration of the last frame (ms)
+    bool isImageProcessOff;
+    int m_rateCount;
+    int lisp;
+    int m_consume;
+    int m_maxFramerate;
+    int userFps;                   // 0: no limit
+
+    // Factory collection defaults.
+    int shutterCollectInterval;    // s
+    int collectInterval;           // s
+    int collectNumberOfTimes;
+
+    // Bad points.
+    int badPointTotalNumber;
+    int badpointCount;
+    ITA_POINT m_tryPoint;
+
+    // Detector options, applied at the next configureDetector.
+    unsigned char m_detectorOption0;
+    unsigned char m_detectorOption1;
+    unsigned char m_detectorFps;
+
+    int m_internalFlash;           // 0: packages come through the package callbacks
+    int m_coldHotDelay;            // s
+    unsigned char coldHotStatus;
+    unsigned char m_y16CollectState;
+};
+
+#endif

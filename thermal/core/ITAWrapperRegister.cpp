@@ -1,0 +1,108 @@
+// Registration of the callback table: configuration text, detector driver,
+// calibration package and the state loaded from it.
+#include <cstdint>
+#include <cstring>
+
+#include "Brant120.h"
+#include "CorvelLog.h"
+#include "ITAWrapper.h"
+#include "ImageProcessor.h"
+#include "MTBase.h"
+#include "Parser.h"
+#include "porting.h"
+
+namespace {
+constexpr int kInstanceTag = 3;
+constexpr int kConfigTag = 2;
+// Largest configuration text a module may hand over.
+constexpr int kConfigBufferLen = 0x20000;
+}  // namespace
+
+int ITAWrapper::setRegister(ITA_REGISTRY *registry)
+{
+    // %#x of the low 32 bits: the address as the 32-bit target prints it.
+    const auto address = static_cast<unsigned>(reinterpret_cast<uintptr_t>(registry));
+    if (registry == nullptr) {
+        log(LOG_LEVEL_ERROR, "setRegister %#x", address);
+        return ITA_NULL_PTR_ERR;
+    }
+    log(LOG_LEVEL_INFO, "setRegister %#x", address);
+    if (registry->OutputLog != nullptr) {
+        m_logger->registerOutputFunc(registry->OutputLog, m_cameraID, registry->userParam);
+    }
+    // The caller's table need not outlive the call. Copied by sizeof: the table
+    // is 26 callbacks and a pointer, 108 bytes only where pointers are 4 bytes.
+    if (m_registry == nullptr) {
+        m_registry = static_cast<ITA_REGISTRY *>(porting_calloc_mem(1, sizeof(ITA_REGISTRY), kInstanceTag));
+        if (m_registry == nullptr) {
+            return ITA_ALLOCATE_MEM_ERR;
+        }
+    }
+    std::memcpy(m_registry, registry, sizeof(ITA_REGISTRY));
+
+    if (m_registry->ReadConfig != nullptr) {
+        readConfigText();
+    }
+    createDetectorDriver();
+
+    const int ret = loadCalibration();
+    if (ret == 0) {
+        m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());
+    }
+    // An empty configuration leaves the defaults of both.
+    const auto lens = static_cast<ITAFieldAngle>(m_parser->getPH()->ucLensType);
+    m_mt->loadConfig(m_config.mtConfig, m_config.mtConfigCount, m_range, lens);
+    m_processor->loadConfig(&m_config, m_range, lens);
+    if (m_mode == ITA_X16 || m_mode == ITA_Y16) {
+        m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, m_mt->getMtParams());
+    }
+    m_parser->isColdOrHot(m_cameraID, m_registry, m_mt->getMtParams(), m_coldHotDelay, &coldHotStatus);
+    return ret;
+}
+
+void ITAWrapper::readConfigText()
+{
+    auto *buffer = static_cast<unsigned char *>(porting_calloc_mem(kConfigBufferLen, 1, kConfigTag));
+    if (buffer == nullptr) {
+        log(LOG_LEVEL_ERROR, "ReadConfig ret=%d", ITA_ALLOCATE_MEM_ERR);
+        return;
+    }
+    int length = 0;
+    const int ret = m_registry->ReadConfig(m_cameraID, buffer, kConfigBufferLen, &length, m_registry->userParam);
+    if (ret != 0 || length < 1) {
+        log(LOG_LEVEL_WARN, "ReadConfig failed. product=%d %d %d %d", m_productType, ret, length, m_cameraID);
+    } else {
+        // This build has no reader for the configuration text: the instance
+        // keeps its defaults, and says so rather than claiming the text.
+        log(LOG_LEVEL_WARN, "ReadConfig ignored. product=%d ret=%d", m_productType, ITA_UNSUPPORT_OPERATION);
+    }
+    porting_free_mem(buffer);
+}
+
+void ITAWrapper::createDetectorDriver()
+{
+    // Only raw-frame mode drives the module itself; each driver is made once.
+    if (m_mode != ITA_X16) {
+        return;
+    }
+    if (m_productType == 1 && m_detectorSPI == nullptr && m_registry->SPITransmit != nullptr &&
+        m_registry->SPIWrite != nullptr) {
+        m_detectorSPI = new Brant120(m_registry, m_cameraID, m_range);
+        m_detectorSPI->setLogger(m_logger);
+        m_detectorSPI->setDebug(isDebug);
+    }
+}
+
+int ITAWrapper::loadCalibration()
+{
+    if (m_internalFlash != 0 || m_productType > 1) {
+        // Built-in flash packages and TEC curve pages are not part of this build.
+        log(LOG_LEVEL_ERROR, "parsePackageData ret=%d", ITA_UNSUPPORT_OPERATION);
+        return ITA_UNSUPPORT_OPERATION;
+    }
+    const int ret = m_parser->parsePackageData(m_cameraID, m_registry, m_range, ITA_ANGLE_25);
+    if (ret != 0) {
+        log(LOG_LEVEL_ERROR, "parsePackageData ret=%d", ret);
+    }
+    return ret;
+}

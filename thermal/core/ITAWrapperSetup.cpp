@@ -1,0 +1,250 @@
+// Detector configuration, image geometry, reports and range selection.
+#include <cstring>
+
+#include "Brant120.h"
+#include "CorvelLog.h"
+#include "ITAWrapper.h"
+#include "ImageProcessor.h"
+#include "MTBase.h"
+#include "Parser.h"
+#include "porting.h"
+
+namespace {
+constexpr int kMinClockHz = 1000000;
+constexpr int kMaxSpiClockHz = 10000000;
+constexpr int kMaxDetectorFps = 30;
+constexpr int kMaxGears = 100;
+constexpr char kLibraryVersion[] = "2.1.0.20250428";
+// Geometry controls wait this many 1 ms sleeps for a running frame.
+constexpr int kFrameWaitTries = 200;
+constexpr float kMinScale = 1.0f;
+constexpr float kMaxScale = 20.0f;
+constexpr int kLastPixelFormat = ITA_YVU420_Plane;
+}  // namespace
+
+int ITAWrapper::configureDetector(int clock)
+{
+    if (clock < kMinClockHz) {
+        log(LOG_LEVEL_ERROR, "configureDetector clock=%d ret=%d", clock, ITA_ARG_OUT_OF_RANGE);
+        return ITA_ARG_OUT_OF_RANGE;
+    }
+    if (m_mode != ITA_X16) {
+        return ITA_INACTIVE_CALL;
+    }
+    log(LOG_LEVEL_INFO, "configureDetector clock=%d %d %d %d", clock, m_detectorOption0, m_detectorOption1,
+        m_detectorFps);
+    if (m_productType == 0) {
+        // The I2C module's driver is not part of this build.
+        const ITA_REGISTRY *r = m_registry;
+        const bool i2c = r != nullptr && r->I2COpen != nullptr && r->I2CClose != nullptr &&
+                         r->I2CRead != nullptr && r->I2CWrite != nullptr;
+        return i2c ? ITA_UNSUPPORT_OPERATION : ITA_HAL_UNREGISTER;
+    }
+    if (m_productType != 1) {
+        return ITA_UNSUPPORT_OPERATION;
+    }
+    if (m_detectorSPI == nullptr) {
+        return ITA_HAL_UNREGISTER;
+    }
+    if (clock > kMaxSpiClockHz) {
+        return ITA_ARG_OUT_OF_RANGE;
+    }
+    const DATA_HEAD *head = m_parser->getPH();
+    const int ret = m_detectorSPI->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps,
+                                                m_parser->getDP());
+    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, head->ucRes, m_parser->getDP(), true);
+    return ret;
+}
+
+int ITAWrapper::detectorControl(ITADCType op, void *param)
+{
+    if (param == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    const int value = *static_cast<int *>(param);
+    switch (op) {
+    case ITA_DETECTOR_OPTION0:
+    case ITA_DETECTOR_OPTION1:
+        if (value != 0 && value != 1) {
+            return ITA_ARG_OUT_OF_RANGE;
+        }
+        (op == ITA_DETECTOR_OPTION0 ? m_detectorOption0 : m_detectorOption1) = static_cast<unsigned char>(value);
+        return 0;
+    case ITA_DETECTOR_FRAMERATE:
+        if (value < 1 || value > kMaxDetectorFps) {
+            return ITA_ARG_OUT_OF_RANGE;
+        }
+        m_detectorFps = static_cast<unsigned char>(value);
+        m_maxFramerate = value;
+        return 0;
+    }
+    return 0;
+}
+
+int ITAWrapper::prepare(ITA_IMG_INFO *info)
+{
+    log(LOG_LEVEL_INFO, "prepare mode=%d range=%d w=%d h=%d scale=%f cameraID=%d", m_mode, m_range, m_width,
+        m_height, static_cast<double>(m_scale), m_cameraID);
+    if (info == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    // Informational: the frame cycle sizes its buffers on the first frame.
+    m_processor->getImageInfo(m_rotate, m_pixelFormat, info);
+    return 0;
+}
+
+int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
+{
+    if (info == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    static_assert(sizeof kLibraryVersion <= sizeof info->version);
+    std::memcpy(info->version, kLibraryVersion, sizeof kLibraryVersion);
+    int ret = 0;
+    const DATA_HEAD *head = m_parser->getPH();
+    if (m_productType <= 1) {
+        info->totalNumberOfGears = head->ucFocusNumber;
+        if (head->ucFocusNumber == 0 || head->ucFocusNumber > kMaxGears) {
+            ret = ITA_WRONG_PACKAGE_HEADER;
+        }
+    }
+    info->totalNumberOfPalettes = m_processor->getPaletteNum();
+    // The module code field need not be terminated in the package; the
+    // report's copy always is, so it loses a 24th character.
+    const size_t codeLen = strnlen(head->cModuleCode, sizeof info->moduleCode - 1);
+    std::memcpy(info->moduleCode, head->cModuleCode, codeLen);
+    info->moduleCode[codeLen] = '\0';
+    info->productType = m_productType > 1 ? 1 : 0;
+    return ret;
+}
+
+int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
+{
+    if (info == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    m_mt->getParamInfo(info);
+    m_processor->getParamInfo(info);
+    info->format = m_pixelFormat;
+    info->palette = static_cast<ITAPaletteType>(m_palette);
+    info->scale = m_scale;
+    info->rotate = m_rotate;
+    info->flip = m_flip;
+    info->range = m_range;
+    info->isAutoGear = !isManualGear;
+    if (isManualGear) {
+        info->fpaGear = m_currentGear;
+    }
+    info->isReverse = isReverse;
+    info->isDebug = isDebug;
+    info->isSubAvgB = isSubAvgB;
+    info->drtType = m_processor->getDimmingType();
+    info->equalLineType = m_processor->getEqualLineType();
+    info->frameRate = userFps;
+    info->coldHotStatus = coldHotStatus;
+    return 0;
+}
+
+int ITAWrapper::setMeasureRange(ITARange range)
+{
+    if (range < ITA_HUMAN_BODY || range > ITA_CUSTOM_RANGE4) {
+        log(LOG_LEVEL_ERROR, "setMeasureRange %d ret=%d", range, ITA_ARG_OUT_OF_RANGE);
+        return ITA_ARG_OUT_OF_RANGE;
+    }
+    if (range == m_range) {
+        return ITA_INACTIVE_CALL;
+    }
+    // The next frame switches package, gear and detector settings.
+    isChangingRange = true;
+    m_range = range;
+    log(LOG_LEVEL_INFO, "setMeasureRange %d", range);
+    return 0;
+}
+
+int ITAWrapper::imageControl(ITAICType op, void *param)
+{
+    if (param == nullptr) {
+        log(LOG_LEVEL_ERROR, "ITAWrapper::imageControl ret=%d", ITA_NULL_PTR_ERR);
+        return ITA_NULL_PTR_ERR;
+    }
+    log(LOG_LEVEL_INFO, "imageControl op=%d", op);
+    // Geometry changes wait for a running frame, which owns the buffers.
+    auto waitFrame = [this](const char *name) {
+        for (int i = 0; isInISP; ++i) {
+            if (i == kFrameWaitTries) {
+                return false;
+            }
+            porting_thread_sleep(1);
+            log(LOG_LEVEL_INFO, "%s:Waiting to end a process.", name);
+        }
+        return true;
+    };
+    switch (op) {
+    case ITA_SET_FORMAT: {
+        const int format = *static_cast<int *>(param);
+        if (format < 0 || format > kLastPixelFormat) {
+            return ITA_ARG_OUT_OF_RANGE;
+        }
+        if (format == m_pixelFormat) {
+            return ITA_INACTIVE_CALL;
+        }
+        if (!waitFrame("ITA_SET_FORMAT")) {
+            return ITA_WAIT_TIMEOUT;
+        }
+        m_pixelFormat = static_cast<ITAPixelFormat>(format);
+        m_processor->setPixelFormat(m_pixelFormat);
+        isImageRealloc = true;
+        return 0;
+    }
+    case ITA_SET_PALETTE: {
+        const int palette = *static_cast<int *>(param);
+        if (palette == m_palette) {
+            return ITA_INACTIVE_CALL;
+        }
+        const int ret = m_processor->setPaletteIndex(static_cast<ITAPaletteType>(palette));
+        if (ret == 0) {
+            m_palette = palette;
+        }
+        return ret;
+    }
+    case ITA_SET_SCALE: {
+        const float scale = *static_cast<float *>(param);
+        if (scale == m_scale) {
+            return ITA_INACTIVE_CALL;
+        }
+        if (!(scale >= kMinScale && scale <= kMaxScale)) {
+            return ITA_ARG_OUT_OF_RANGE;
+        }
+        if (!waitFrame("ITA_SET_SCALE")) {
+            return ITA_WAIT_TIMEOUT;
+        }
+        const int ret = m_processor->setScale(scale);
+        if (ret == 0) {
+            m_scale = scale;
+            isImageRealloc = true;
+        }
+        return ret;
+    }
+    default:
+        // The other image controls are not part of this build.
+        return ITA_UNSUPPORT_OPERATION;
+    }
+}
+
+int ITAWrapper::setAccelerate(ITAAccelerateType type)
+{
+    return m_processor->setAccelerate(type);
+}
+
+int ITAWrapper::setAlgorAccelerate(ITAlgorType algo, ITAAccelerateType type)
+{
+    return m_processor->setAlgorAccelerate(algo, type);
+}
+
+int ITAWrapper::getCurrentAlgorCostTime(ITAAlgorCostTime *cost)
+{
+    if (cost == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    return m_processor->getCurrentAlgorCostTime(cost);
+}

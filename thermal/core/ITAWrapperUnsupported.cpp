@@ -1,0 +1,71 @@
+// Operations of the instance that this build does not provide yet. Each
+// reports ITA_UNSUPPORT_OPERATION and leaves every argument untouched; an
+// operation moves out of this file when its behaviour is built.
+#include "ITAWrapper.h"
+
+int ITAWrapper::debugger(ITADebugType, void *) { return ITA_UNSUPPORT_OPERATION; }
+
+int ITAWrapper::doISP(unsigned char *, int, ITA_ISP_RES *, unsigned char *, int)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::updateParamLine(unsigned char *, int) { return ITA_UNSUPPORT_OPERATION; }
+
+int ITAWrapper::baseControl(ITABCType, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::measureControl(ITAMCType, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::correctBadPoints(ITACorrectType, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::customPalette(ITAPaletteOPType, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::setDimmingType(ITADRTType, ITA_DRT_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::setEqualLine(ITAEqualLineType, ITA_EQUAL_LINE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::potCoverRestrain(ITAPotCoverType, void *) { return ITA_UNSUPPORT_OPERATION; }
+
+int ITAWrapper::measureTempPoint(short, float *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::measureTempMatrix(short *, int, int, int, int, int, int, float, ITAMatrixType, float *)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::calcY16ByTemp(float, short *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::calcY16MatrixByTemp(float *, int, int, short *, int) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::measureBody(float, float, float *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::isChangeRange(short *, int, int, int, float, float, int, int, int *)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::isMultiChangeRange(short *, int, int, int, float, float, int, int, int, int, int *)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::setMeasureInfo(ITA_MEASURE_INFO) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::getMeasureInfo(ITA_MEASURE_INFO *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::getScene(ITA_SCENE_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::setScene(ITA_SCENE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::AutoCorrectTemp(float *, short *, int) { return ITA_UNSUPPORT_OPERATION; }
+
+int ITAWrapper::getColorImage(unsigned char *, int, int, unsigned char *, int, unsigned char *, int)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::zoomY16(short *, int, int, short *, int, int) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::processBiCubic(void *, void *, int, int, int, int, ITADataType)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+int ITAWrapper::convertY8(const unsigned char *, int, int, unsigned char *, int, int, int, ITAY8DataMode)
+{
+    return ITA_UNSUPPORT_OPERATION;
+}
+
+int ITAWrapper::startCollect(ITA_COLLECT_PARAM, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::startCollectEx(ITA_COLLECT_PARAM_EX, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::startCalibrate(float *, float *, ITACalibrateResult *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::startCalibrateEx(int *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::calibrateByUser(ITARange, ITACalibrateType, float) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::calibrateWithTemp(float *, float *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::startReview(float, ITAReviewFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::collectK(int, float, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::saveK(int, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::GetSRInitParam(char *, char *) { return ITA_UNSUPPORT_OPERATION; }
+
+int ITAWrapper::setTECInfo(ITA_TEC_INFO) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::getTECInfo(ITA_TEC_INFO *) { return ITA_UNSUPPORT_OPERATION; }
+int ITAWrapper::addInterceptor(ITAInterceptor) { return ITA_UNSUPPORT_OPERATION; }
