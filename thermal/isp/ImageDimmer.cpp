@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kBins = 65536;
 constexpr int kPaletteRedTint = 10;  // palette the person-medical curve is drawn for
 
 inline unsigned char clamp_byte(long long v) { return (unsigned char)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
@@ -26,9 +25,12 @@ inline void map_pixels(unsigned char *dst, const short *src, int n, const unsign
 
 }  // namespace
 
-ImageDimmer::ImageDimmer() : m_spaceFilter(new SpaceFilter()) {}
+ImageDimmer::ImageDimmer() : m_spaceFilter(new SpaceFilter()), m_work(new CurveWork()) {}
 
-ImageDimmer::~ImageDimmer() { delete m_spaceFilter; }
+ImageDimmer::~ImageDimmer() {
+    delete m_work;
+    delete m_spaceFilter;
+}
 
 void ImageDimmer::GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src,
                           int w, int h, int bins, int upRatio, int downRatio, int offset) {
@@ -74,10 +76,10 @@ void ImageDimmer::GetHist(unsigned short *hist, int *max, int *min, int *high, i
 
 void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, int up, int down, int brightness,
                                   int contrast, int restrain, int /*frame*/, int *state, int maxGain, int offset) {
-    unsigned char table[kBins];
-    unsigned short hist[kBins];
-    std::memset(table, 0, sizeof(table));
-    std::memset(hist, 0, sizeof(hist));
+    unsigned char *table = m_work->table;
+    unsigned short *hist = m_work->hist;
+    std::memset(table, 0, sizeof(m_work->table));
+    std::memset(hist, 0, sizeof(m_work->hist));
     int max, min, high, low, mean;
     GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
     const int range = high - low + 1;
@@ -90,12 +92,12 @@ void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, 
 
 void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
                                       int rangeMax, int mid, int /*frame*/, int *state, int offset) {
-    unsigned char table[kBins];
-    unsigned short hist[kBins];
-    unsigned int cum[kBins];
-    std::memset(table, 0, sizeof(table));
-    std::memset(hist, 0, sizeof(hist));
-    std::memset(cum, 0, sizeof(cum));
+    unsigned char *table = m_work->table;
+    unsigned short *hist = m_work->hist;
+    unsigned int *cum = m_work->cum;
+    std::memset(table, 0, sizeof(m_work->table));
+    std::memset(hist, 0, sizeof(m_work->hist));
+    std::memset(cum, 0, sizeof(m_work->cum));
     int max, min, high, low, mean;
     GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
     const int range = high - low + 1;
@@ -122,12 +124,12 @@ void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int
 void ImageDimmer::DRCMix(unsigned char *dst, short *src, int w, int h, int contrast, int brightness, int restrain,
                          int rangeMax, int mid, int plat, int up, int down, int /*frame*/, int *state, int maxGain,
                          int offset) {
-    unsigned char table[kBins];
-    unsigned short hist[kBins];
-    unsigned int cum[kBins];
-    std::memset(table, 0, sizeof(table));
-    std::memset(hist, 0, sizeof(hist));
-    std::memset(cum, 0, sizeof(cum));
+    unsigned char *table = m_work->table;
+    unsigned short *hist = m_work->hist;
+    unsigned int *cum = m_work->cum;
+    std::memset(table, 0, sizeof(m_work->table));
+    std::memset(hist, 0, sizeof(m_work->hist));
+    std::memset(cum, 0, sizeof(m_work->cum));
     int max, min, high, low, mean;
     GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
     const int u = high - low + 1;
@@ -217,8 +219,8 @@ void ImageDimmer::DRCPersonMedical(unsigned char *dst, short *src, int w, int h,
         if (v > 550) return 255;
         return clamp_byte((int)((v - tbase) / 6.666666507720947) + 205);
     };
-    unsigned short hist[kBins - 1];
-    std::memset(hist, 0, sizeof(hist));
+    unsigned short *hist = m_work->hist;
+    std::memset(hist, 0, sizeof(m_work->hist));
     int c = 0;
     for (int i = 0; i < n; ++i) {
         const int v = src[i];

@@ -41,5 +41,15 @@ private:
     void applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,
                     int maxGain, int offset);
 
+    // The curve tables span every Y16 value (about 450 KB together): they live with
+    // the stage, allocated once, never on the frame thread's stack.
+    static constexpr int kBins = 65536;
+    struct CurveWork {
+        unsigned char table[kBins];
+        unsigned short hist[kBins];
+        unsigned int cum[kBins];
+    };
+
     SpaceFilter *m_spaceFilter;
+    CurveWork *m_work;
 };

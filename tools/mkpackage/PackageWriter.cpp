@@ -190,7 +190,7 @@ std::vector<uint8_t> write_corrupt(const PackageSpec &s, Corruption c)
     case Corruption::ZeroKLen: put_i32(b, field::K_LEN, 0); break;
     case Corruption::FpaNotAscending:
         if (n >= 2)
-            put_i16(b, o.fpa + 2, s.fpaTemps[0]);
+            put_i16(b, o.fpa + 2, static_cast<int16_t>(s.fpaTemps[0] - 1));
         else
             put_u8(b, field::FOCUS_NUMBER, 0);
         break;

@@ -85,7 +85,7 @@ enum class Corruption {
     KLenMismatch,        // K = N*W*Hgt*2 + 2
     NegativeCurveLen,
     ZeroKLen,
-    FpaNotAscending,     // two equal neighbours
+    FpaNotAscending,     // entry 1 below entry 0
 };
 inline constexpr Corruption ALL_CORRUPTIONS[] = {
     Corruption::TruncatedHeader,  Corruption::TruncatedCurves,  Corruption::TruncatedFirstSlice,
