@@ -15,5 +15,5 @@ std::string DecryptionAESEx(const std::string &base64);
 // characters into out, followed by a zero when room is left. Returns 0,
 // ITA_NULL_PTR_ERR for a null pointer, ITA_ILLEGAL_PAPAM_ERR for a negative
 // capacity, ITA_BUF_OVERFLOW when the result does not fit (out untouched). The
-// result is never longer than in.
+// result is never longer than in rounded up to a multiple of 4.
 int DecryptAndEncrypt(const char *in, char *out, int outCapacity);

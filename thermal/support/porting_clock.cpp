@@ -45,9 +45,15 @@ struct Origin {
 Origin g_msOrigin;
 Origin g_usOrigin;
 
-// Microseconds since the counter's origin; the first reading (or one from
+// Time since the counter's origin as whole seconds and the difference of the
+// microsecond fields (-999,999..999,999); the first reading (or one from
 // before the origin, possible only with a replaced clock) starts it afresh.
-int64_t sinceOrigin(Origin &origin)
+struct Elapsed {
+    int64_t seconds;
+    int64_t micros;
+};
+
+Elapsed sinceOrigin(Origin &origin)
 {
     std::lock_guard<std::mutex> lock(g_clockLock);
     int64_t now = g_monotonic();
@@ -55,7 +61,7 @@ int64_t sinceOrigin(Origin &origin)
         origin.set = true;
         origin.us = now;
     }
-    return now - origin.us;
+    return Elapsed{now / 1'000'000 - origin.us / 1'000'000, now % 1'000'000 - origin.us % 1'000'000};
 }
 
 int64_t wallUs()
@@ -93,13 +99,18 @@ extern "C" int porting_thread_sleep(int ms)
 
 extern "C" uint32_t porting_get_ms(void)
 {
-    return static_cast<uint32_t>(sinceOrigin(g_msOrigin) / 1000);
+    // The microsecond difference is truncated toward zero on its own, as the
+    // device's counter always has: a reading may lead the exact elapsed time
+    // by under a millisecond.
+    Elapsed e = sinceOrigin(g_msOrigin);
+    return static_cast<uint32_t>(e.seconds * 1000 + e.micros / 1000);
 }
 
 extern "C" int32_t porting_get_us(void)
 {
     // Wraps after 2^32 us; only differences of close readings are used.
-    return static_cast<int32_t>(static_cast<uint32_t>(sinceOrigin(g_usOrigin)));
+    Elapsed e = sinceOrigin(g_usOrigin);
+    return static_cast<int32_t>(static_cast<uint32_t>(e.seconds * 1'000'000 + e.micros));
 }
 
 extern "C" int porting_get_time(PORTING_TIME *time)

@@ -5,8 +5,11 @@
 
 #include <ostream>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "rijndael_reference.h"
 
 namespace {
 
@@ -207,6 +210,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AesMakeKey,
                                            MakeKeyCase{16, 32, true, 14}, MakeKeyCase{24, 32, true, 14},
                                            MakeKeyCase{32, 24, true, 14}, MakeKeyCase{20, 16, false, 10},
                                            MakeKeyCase{16, 20, false, 10}, MakeKeyCase{0, 16, false, 10}));
+
+TEST(Aes, PlainReferenceReproducesTheFipsBlock)
+{
+    EXPECT_EQ(hex(rijndael_reference::encryptBlock(unhex("000102030405060708090a0b0c0d0e0f"), unhex(kFipsPlain))),
+              "69c4e0d86a7b0430d8cdb78070b4c55a");
+}
+
+class AesBlockSizes : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+// Round trips alone would not notice wrong row shifts or a wrong key
+// schedule for the wider blocks: compare with the plain reference.
+TEST_P(AesBlockSizes, EveryKeyAndBlockSizeMatchesThePlainReference)
+{
+    const auto [keyLength, blockSize] = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(keyLength * 100 + blockSize));
+    for (int trial = 0; trial < 3; ++trial) {
+        std::string key(static_cast<size_t>(keyLength), '\0');
+        std::string plain(static_cast<size_t>(blockSize), '\0');
+        for (char &c : key)
+            c = static_cast<char>(rng());
+        for (char &c : plain)
+            c = static_cast<char>(rng());
+        AES aes;
+        aes.MakeKey(key.data(), nullptr, keyLength, blockSize);
+        std::string cipher(plain.size(), '\0');
+        aes.EncryptBlock(plain.data(), cipher.data());
+        EXPECT_EQ(hex(cipher), hex(rijndael_reference::encryptBlock(key, plain)));
+        std::string back(plain.size(), '\0');
+        aes.DecryptBlock(cipher.data(), back.data());
+        EXPECT_EQ(back, plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AesBlockSizes,
+                         ::testing::Values(std::pair{16, 16}, std::pair{24, 16}, std::pair{32, 16},
+                                           std::pair{16, 24}, std::pair{24, 24}, std::pair{32, 24},
+                                           std::pair{16, 32}, std::pair{24, 32}, std::pair{32, 32}));
 
 TEST(Aes, NullKeyLeavesTheObjectUnkeyed)
 {

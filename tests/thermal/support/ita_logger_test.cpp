@@ -237,6 +237,34 @@ TEST_F(ItaLogger, RotationKeepsTheConfiguredNumberOfFiles)
     EXPECT_EQ(first + static_cast<int>(all.size()) - 1, 71);
 }
 
+TEST_F(ItaLogger, UnmovableFilesAreEmptiedSoTheBaseFileStillShrinks)
+{
+    // Non-empty directories in place of the rotated files: neither removing
+    // the target nor renaming onto it can succeed.
+    fs::create_directories(fs::path(path("debugX16.1.log")) / "held");
+    fs::create_directories(fs::path(path("debugX16.2.log")) / "held");
+    ita_logger_set_max_filesize(logger, 1100);
+    ita_logger_set_max_filecount(logger, 2);
+    ita_logger_enable_flush(logger, 1);
+    writeLines(logger, 0, 11);
+    writeLines(logger, 11, 1);
+    std::vector<std::string> base = lines(readFile(path("debugX16.log")));
+    ASSERT_EQ(base.size(), 1u);
+    EXPECT_EQ(base[0].substr(24, 11), "I line 0011");
+    EXPECT_TRUE(fs::exists(fs::path(path("debugX16.1.log")) / "held"));
+    EXPECT_TRUE(fs::exists(fs::path(path("debugX16.2.log")) / "held"));
+}
+
+TEST_F(ItaLogger, LineIsDroppedWhileTheFileCannotBeOpenedAndTheNextOneRetries)
+{
+    ita_logger_set_file(logger, path("later/x.log").c_str());
+    ita_logger_enable_flush(logger, 1);
+    ita_logger_print(logger, LOG_LEVEL_INFO, "lost\n");
+    fs::create_directories(path("later"));
+    ita_logger_print(logger, LOG_LEVEL_INFO, "kept\n");
+    EXPECT_EQ(readFile(path("later/x.log")), std::string(kStamp) + " I kept\n");
+}
+
 TEST_F(ItaLogger, LineLongerThanTheLimitGoesIntoAnEmptyFile)
 {
     ita_logger_set_max_filesize(logger, 1025);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 
 #include "PortingTestHooks.h"
 #include "porting.h"
@@ -41,6 +42,38 @@ TEST_F(PortingClock, FirstReadingOfEachCounterIsZero)
     EXPECT_EQ(porting_get_ms(), 4u);  // 4,499 us truncate to 4 ms
     EXPECT_EQ(porting_get_us(), 1'999);
 }
+
+struct MsCase {
+    int64_t originUs;
+    int64_t elapsedUs;
+    uint32_t ms;
+};
+
+std::ostream &operator<<(std::ostream &os, const MsCase &c)
+{
+    return os << "origin " << c.originUs << " us + " << c.elapsedUs << " us";
+}
+
+class PortingClockMs : public PortingClock, public ::testing::WithParamInterface<MsCase> {};
+
+// Whole seconds times 1000 plus the microsecond-field difference truncated
+// toward zero on its own.
+TEST_P(PortingClockMs, SecondsAndMicrosecondFieldsAreCombinedSeparately)
+{
+    const MsCase c = GetParam();
+    porting_test::ScopedVirtualClock clock(c.originUs);
+    ASSERT_EQ(porting_get_ms(), 0u);
+    porting_test::advanceVirtualClock(c.elapsedUs);
+    EXPECT_EQ(porting_get_ms(), c.ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, PortingClockMs,
+                         ::testing::Values(MsCase{1'000'000, 4'499, 4}, MsCase{1'900'000, 200'000, 200},
+                                           // field difference -800 us truncates to 0: 1000, not 999
+                                           MsCase{1'000'900, 999'200, 1000},
+                                           MsCase{1'000'100, 1'000'800, 1000},
+                                           MsCase{1'000'900, 998'200, 998},
+                                           MsCase{7'500'000, 3'600'000'000, 3'600'000}));
 
 TEST_F(PortingClock, SleepMovesTheVirtualClockAndCountersFollow)
 {
