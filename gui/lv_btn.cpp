@@ -1,0 +1,18 @@
+// Button: a clickable object sized to its content, styled by the theme.
+#include "lv_obj_private.h"
+
+extern "C" {
+
+const lv_obj_class_t lv_btn_class = {&lv_obj_class, "lv_btn"};
+
+lv_obj_t *lv_btn_create(lv_obj_t *parent)
+{
+    lv_obj_t *obj = _lv_obj_alloc(&lv_btn_class, parent);
+    obj->w = LV_SIZE_CONTENT;
+    obj->h = LV_SIZE_CONTENT;
+    obj->flags &= ~LV_OBJ_FLAG_SCROLLABLE;
+    obj->flags |= LV_OBJ_FLAG_SCROLL_ON_FOCUS;
+    return obj;
+}
+
+} // extern "C"

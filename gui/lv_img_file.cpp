@@ -1,0 +1,118 @@
+// File image sources: "A:" names the POSIX drive (absolute paths resolved under
+// the board's root prefix); JPEG and PNG files are decoded once, when set, into
+// B, G, R, A pixels owned by the image widget.
+#include <cstdio>
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "board_path.h"
+#include "lv_obj_private.h"
+
+namespace {
+
+constexpr uint32_t max_side = 2047; // what the image header can describe
+
+bool ends_with(const std::string &s, const char *ext)
+{
+    size_t n = strlen(ext);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; i++)
+        if (tolower((unsigned char)s[s.size() - n + i]) != ext[i]) return false;
+    return true;
+}
+
+struct jpeg_error {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+};
+
+void jpeg_fail(j_common_ptr cinfo)
+{
+    longjmp(reinterpret_cast<jpeg_error *>(cinfo->err)->jump, 1);
+}
+
+bool decode_jpeg(FILE *f, std::vector<uint8_t> &px, uint32_t *w, uint32_t *h)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_fail;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width > max_side || cinfo.output_height > max_side) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    *w = cinfo.output_width;
+    *h = cinfo.output_height;
+    px.assign((size_t)*w * *h * 4, 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = &px[(size_t)cinfo.output_scanline * *w * 4];
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+bool decode_png(const std::string &path, std::vector<uint8_t> &px, uint32_t *w, uint32_t *h)
+{
+    png_image img;
+    memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    if (img.width > max_side || img.height > max_side) {
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_BGRA;
+    px.assign(PNG_IMAGE_SIZE(img), 0);
+    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return false;
+    }
+    *w = img.width;
+    *h = img.height;
+    return true;
+}
+
+} // namespace
+
+bool _lv_img_decode_file(lv_obj_t *obj, const char *src)
+{
+    if (!(src[0] == 'A' && src[1] == ':')) return false;
+    std::string path = src + 2;
+    if (!path.empty() && path[0] == '/') path = board_path(path.c_str());
+    uint32_t w = 0, h = 0;
+    bool ok = false;
+    if (ends_with(path, ".png")) {
+        ok = decode_png(path, obj->file_px, &w, &h);
+    } else if (ends_with(path, ".jpg") || ends_with(path, ".jpeg")) {
+        FILE *f = fopen(path.c_str(), "rb");
+        if (f) {
+            ok = decode_jpeg(f, obj->file_px, &w, &h);
+            fclose(f);
+        }
+    }
+    if (!ok || w == 0 || h == 0) {
+        obj->file_px.clear();
+        return false;
+    }
+    obj->file_dsc.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    obj->file_dsc.header.w = w;
+    obj->file_dsc.header.h = h;
+    obj->file_dsc.data_size = (uint32_t)obj->file_px.size();
+    obj->file_dsc.data = obj->file_px.data();
+    return true;
+}

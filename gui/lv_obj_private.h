@@ -1,0 +1,147 @@
+#pragma once
+// Internal layout of objects and the helpers the library's files share.
+#include <string>
+#include <vector>
+
+#include "lvgl.h"
+
+struct lv_style_entry {
+    lv_style_t *style;
+    lv_style_selector_t selector;
+    bool is_local;
+};
+
+struct lv_event_entry {
+    lv_event_cb_t cb;
+    lv_event_code_t filter;
+    void *user_data;
+};
+
+struct _lv_obj_t {
+    const lv_obj_class_t *class_p;
+    lv_obj_t *parent;
+    lv_disp_t *disp; // display of the screen this object belongs to
+    std::vector<lv_obj_t *> children;
+    std::vector<lv_style_entry> styles; // highest precedence first
+    std::vector<lv_event_entry> events;
+    lv_area_t coords;
+    uint32_t flags;
+    lv_state_t state;
+    // Requested geometry.
+    lv_coord_t x, y, w, h;
+    lv_align_t align;
+    lv_scrollbar_mode_t scrollbar_mode;
+    lv_dir_t scroll_dir;
+    lv_coord_t scroll_x, scroll_y; // how far the content is moved up and left
+    bool being_deleted;
+    void *user_data;
+    // Label.
+    std::string text;
+    const char *static_text;
+    lv_label_long_mode_t long_mode;
+    // Image.
+    const void *img_src;
+    lv_coord_t img_ofs_x, img_ofs_y;
+    uint16_t img_zoom;
+    lv_img_size_mode_t img_size_mode;
+    std::vector<uint8_t> file_px; // a file source decoded to 4-byte pixels
+    lv_img_dsc_t file_dsc;        // describes file_px; w = 0 when nothing is loaded
+    // Bar.
+    int32_t bar_min, bar_max, bar_value;
+};
+
+// Global state of the library, reset by lv_deinit.
+struct lv_global_t {
+    bool initialized;
+    lv_disp_t *disp_head;
+    lv_disp_t *disp_default;
+    lv_indev_t *indev_head;
+    lv_indev_t *indev_act;
+    lv_event_t *event_stack; // events being dispatched, innermost first
+};
+extern lv_global_t lv_global;
+
+// Object core.
+lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent);
+void _lv_obj_mark_dirty(const lv_obj_t *obj);
+const char *_lv_label_text(const lv_obj_t *obj);
+bool _lv_obj_is_a(const lv_obj_t *obj, const lv_obj_class_t *cls);
+// Size of an object's own content (text, picture) when it wraps at avail_w.
+void _lv_obj_self_size(const lv_obj_t *obj, lv_coord_t avail_w, lv_coord_t *w, lv_coord_t *h);
+void _lv_obj_layout_tree(lv_obj_t *root);
+void _lv_theme_apply(lv_obj_t *obj);
+void _lv_theme_deinit(void);
+void _lv_fonts_deinit(void);
+void _lv_event_mark_deleted(lv_obj_t *obj);
+// The scrollable ancestor (or obj itself) that can move its content the way a
+// drag by `sum` goes; NULL when none can.
+lv_obj_t *_lv_obj_find_scroll_obj(lv_obj_t *obj, lv_point_t sum);
+
+// Drawing (lv_draw.cpp, lv_draw_blit.cpp).
+struct lv_draw_ctx_t {
+    lv_color_t *buf;  // pixels of buf_area, row after row
+    lv_area_t buf_area;
+    lv_area_t clip;   // where drawing may land, inside buf_area
+};
+void lv_draw_rect_fill(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius, lv_color_t color, lv_opa_t opa);
+void lv_draw_rect_ring(lv_draw_ctx_t *ctx, const lv_area_t *outer, lv_coord_t radius, lv_coord_t width,
+                       lv_color_t color, lv_opa_t opa, lv_border_side_t side);
+void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius, lv_coord_t width,
+                    lv_color_t color, lv_opa_t opa);
+void lv_draw_alpha_map(lv_draw_ctx_t *ctx, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h,
+                       const uint8_t *map, lv_color_t color, lv_opa_t opa);
+void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_img_dsc_t *img, uint16_t zoom,
+                     lv_opa_t opa, lv_color_t recolor, lv_opa_t recolor_opa);
+void lv_draw_text(lv_draw_ctx_t *ctx, const lv_area_t *box, const char *text, const lv_font_t *font,
+                  lv_color_t color, lv_opa_t opa, lv_coord_t letter_space, lv_coord_t line_space,
+                  lv_text_align_t align, bool wrap);
+void lv_draw_obj_tree(lv_draw_ctx_t *ctx, lv_obj_t *obj);
+void _lv_draw_obj_tree_opa(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t parent_opa);
+
+// Blend one colour with coverage `a` into a pixel; keeps alpha for transparent targets.
+static inline void lv_blend_px(lv_color_t *dst, lv_color_t c, uint32_t a)
+{
+    if (a >= 255) {
+        c.ch.alpha = 0xFF;
+        *dst = c;
+        return;
+    }
+    if (a == 0) return;
+    uint32_t da = dst->ch.alpha;
+    if (da == 255) {
+        uint32_t ia = 255 - a;
+        uint32_t b = c.ch.blue * a + dst->ch.blue * ia + 128;
+        uint32_t g = c.ch.green * a + dst->ch.green * ia + 128;
+        uint32_t r = c.ch.red * a + dst->ch.red * ia + 128;
+        dst->ch.blue = (uint8_t)((b + (b >> 8)) >> 8);
+        dst->ch.green = (uint8_t)((g + (g >> 8)) >> 8);
+        dst->ch.red = (uint8_t)((r + (r >> 8)) >> 8);
+        return;
+    }
+    // Compositing over a partly transparent pixel (snapshots of non-opaque objects).
+    uint32_t out_a = a + da * (255 - a) / 255;
+    if (out_a == 0) return;
+    uint32_t dw = da * (255 - a) / 255;
+    dst->ch.blue = (uint8_t)((c.ch.blue * a + dst->ch.blue * dw) / out_a);
+    dst->ch.green = (uint8_t)((c.ch.green * a + dst->ch.green * dw) / out_a);
+    dst->ch.red = (uint8_t)((c.ch.red * a + dst->ch.red * dw) / out_a);
+    dst->ch.alpha = (uint8_t)out_a;
+}
+
+static inline lv_opa_t lv_opa_mul(lv_opa_t a, lv_opa_t b)
+{
+    if (a == 255) return b;
+    if (b == 255) return a;
+    return (lv_opa_t)((uint32_t)a * b / 255);
+}
+
+// Decodes a file source ("A:/path" of the POSIX drive, JPEG or PNG) into the
+// object's own pixels; false when it cannot be read.
+bool _lv_img_decode_file(lv_obj_t *obj, const char *src);
+
+// Widget parts drawn over the main rectangle.
+void _lv_label_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+void _lv_img_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+void _lv_bar_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+// Text widgets' content for searching (labels' text, else NULL).
+const char *_lv_label_text(const lv_obj_t *obj);

@@ -1,0 +1,95 @@
+// The default light theme at this display's density: the paddings, borders and
+// colours that plain objects, buttons and bars get when created.
+#include "lv_obj_private.h"
+
+namespace {
+
+struct theme_styles {
+    lv_style_t scr, card, btn, bar_bg, bar_ind;
+    bool ready;
+} th;
+
+lv_coord_t dpx(lv_coord_t n) { return lv_disp_dpx(lv_disp_get_default(), n); }
+
+void theme_init()
+{
+    if (th.ready) return;
+    const lv_color_t primary = lv_palette_main(LV_PALETTE_BLUE);
+    const lv_color_t text = lv_color_hex(0x212121);
+    const lv_color_t grey = lv_color_hex(0xE0E0E0);
+    const lv_coord_t disp_w = lv_disp_get_hor_res(lv_disp_get_default());
+    const bool small = disp_w <= 320;
+    const lv_coord_t pad_def = small ? dpx(16) : dpx(20);
+    const lv_coord_t pad_small = small ? dpx(10) : dpx(12);
+    const lv_coord_t radius = dpx(8);
+
+    lv_style_init(&th.scr);
+    lv_style_set_bg_opa(&th.scr, LV_OPA_COVER);
+    lv_style_set_bg_color(&th.scr, lv_color_hex(0xF5F5F5));
+    lv_style_set_text_color(&th.scr, text);
+    lv_style_set_pad_row(&th.scr, pad_small);
+    lv_style_set_pad_column(&th.scr, pad_small);
+
+    lv_style_init(&th.card);
+    lv_style_set_radius(&th.card, radius);
+    lv_style_set_bg_opa(&th.card, LV_OPA_COVER);
+    lv_style_set_bg_color(&th.card, lv_color_white());
+    lv_style_set_border_color(&th.card, grey);
+    lv_style_set_border_width(&th.card, dpx(2));
+    lv_style_set_border_post(&th.card, true);
+    lv_style_set_text_color(&th.card, text);
+    lv_style_set_pad_all(&th.card, pad_def);
+    lv_style_set_pad_gap(&th.card, pad_small);
+
+    lv_style_init(&th.btn);
+    lv_style_set_radius(&th.btn, radius);
+    lv_style_set_bg_opa(&th.btn, LV_OPA_COVER);
+    lv_style_set_bg_color(&th.btn, primary);
+    lv_style_set_text_color(&th.btn, lv_color_white());
+    lv_style_set_shadow_color(&th.btn, lv_palette_main(LV_PALETTE_GREY));
+    lv_style_set_shadow_width(&th.btn, dpx(3));
+    lv_style_set_shadow_opa(&th.btn, LV_OPA_50);
+    lv_style_set_shadow_ofs_y(&th.btn, dpx(4));
+    lv_style_set_pad_hor(&th.btn, pad_def);
+    lv_style_set_pad_ver(&th.btn, pad_small);
+    lv_style_set_pad_gap(&th.btn, dpx(4));
+
+    lv_style_init(&th.bar_bg);
+    lv_style_set_radius(&th.bar_bg, LV_RADIUS_CIRCLE);
+    lv_style_set_bg_opa(&th.bar_bg, LV_OPA_COVER);
+    lv_style_set_bg_color(&th.bar_bg, lv_color_mix(primary, lv_color_white(), LV_OPA_20));
+
+    lv_style_init(&th.bar_ind);
+    lv_style_set_radius(&th.bar_ind, LV_RADIUS_CIRCLE);
+    lv_style_set_bg_opa(&th.bar_ind, LV_OPA_COVER);
+    lv_style_set_bg_color(&th.bar_ind, primary);
+    th.ready = true;
+}
+
+} // namespace
+
+void _lv_theme_apply(lv_obj_t *obj)
+{
+    theme_init();
+    if (obj->parent == nullptr) { // screens and layers
+        if (obj->class_p == &lv_obj_class && obj->disp && obj != obj->disp->top_layer && obj != obj->disp->sys_layer)
+            obj->styles.push_back(lv_style_entry{&th.scr, LV_PART_MAIN, false});
+        return;
+    }
+    if (obj->class_p == &lv_obj_class) {
+        obj->styles.push_back(lv_style_entry{&th.card, LV_PART_MAIN, false});
+    } else if (obj->class_p == &lv_btn_class) {
+        obj->styles.push_back(lv_style_entry{&th.btn, LV_PART_MAIN, false});
+    } else if (obj->class_p == &lv_bar_class) {
+        obj->styles.push_back(lv_style_entry{&th.bar_bg, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.bar_ind, LV_PART_INDICATOR, false});
+    }
+}
+
+void _lv_theme_deinit(void)
+{
+    if (!th.ready) return;
+    lv_style_t *all[] = {&th.scr, &th.card, &th.btn, &th.bar_bg, &th.bar_ind};
+    for (lv_style_t *s : all) lv_style_reset(s);
+    th.ready = false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The graphics library's public interface (the subset this firmware uses).
+#include "lv_types.h"
+#include "lv_mem.h"
+#include "lv_timer.h"
+#include "lv_style.h"
+#include "lv_obj.h"
+#include "lv_event.h"
+#include "lv_font.h"
+#include "lv_freetype.h"
+#include "lv_label.h"
+#include "lv_img.h"
+#include "lv_bar.h"
+#include "lv_btn.h"
+#include "lv_disp.h"
+#include "lv_indev.h"
+#include "lv_snapshot.h"

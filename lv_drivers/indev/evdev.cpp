@@ -1,0 +1,159 @@
+// Pointer driver over a Linux input device. Every touch slot counts: the pointer
+// is pressed while any tracked contact (or the touch button) is down, and the
+// position is clamped to the display.
+#include "evdev.h"
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "board_path.h"
+#include "drv_io.h"
+
+static int evdev_fd = -1;
+static int evdev_root_x;
+static int evdev_root_y;
+static int evdev_button;
+static int evdev_key_val;
+
+static bool touch_key_down;   // BTN_TOUCH / BTN_MOUSE held
+static uint32_t active_slots; // bit per multi-touch slot with a contact
+static int current_slot;
+static uint8_t carry[sizeof(struct input_event)]; // part of a record read earlier
+static size_t carry_len;
+
+static void reset_state(void)
+{
+    evdev_root_x = 0;
+    evdev_root_y = 0;
+    evdev_key_val = 0;
+    evdev_button = LV_INDEV_STATE_RELEASED;
+    touch_key_down = false;
+    active_slots = 0;
+    current_slot = 0;
+    carry_len = 0;
+}
+
+static bool open_device(const char *path)
+{
+    const lv_drv_io_t *io = lv_drv_io();
+    if (evdev_fd != -1) io->close(evdev_fd);
+    evdev_fd = io->open(path, O_RDWR | O_NOCTTY | O_NDELAY);
+    if (evdev_fd == -1) {
+        perror("unable to open evdev interface:");
+        return false;
+    }
+    io->set_flags(evdev_fd, O_ASYNC | O_NONBLOCK);
+    reset_state();
+    return true;
+}
+
+void evdev_init(void)
+{
+    std::string path = board_path("/dev/input/event1");
+    open_device(path.c_str());
+}
+
+bool evdev_set_file(const char *dev_name)
+{
+    if (!dev_name) return false;
+    std::string path = board_path(dev_name);
+    return open_device(path.c_str());
+}
+
+int map(int x, int in_min, int in_max, int out_min, int out_max)
+{
+    if (in_max == in_min) return out_min; // empty input range: nothing to scale
+    return (x - in_min) * (out_max - out_min) / (in_max - in_min) + out_min;
+}
+
+static uint32_t keypad_key(int code)
+{
+    switch (code) {
+    case KEY_BACKSPACE: return LV_KEY_BACKSPACE;
+    case KEY_ENTER: return LV_KEY_ENTER;
+    case KEY_PREVIOUS: return LV_KEY_PREV;
+    case KEY_NEXT:
+    case KEY_TAB: return LV_KEY_NEXT;
+    case KEY_UP: return LV_KEY_UP;
+    case KEY_LEFT: return LV_KEY_LEFT;
+    case KEY_RIGHT: return LV_KEY_RIGHT;
+    case KEY_DOWN: return LV_KEY_DOWN;
+    default: return 0;
+    }
+}
+
+static void update_button(void)
+{
+    evdev_button = (touch_key_down || active_slots != 0) ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+}
+
+// One record; true when a keypad key must be reported at once.
+static bool handle_event(const struct input_event *in, lv_indev_drv_t *drv)
+{
+    if (in->type == EV_REL) {
+        if (in->code == REL_X) evdev_root_x += in->value;
+        else if (in->code == REL_Y) evdev_root_y += in->value;
+    } else if (in->type == EV_ABS) {
+        if (in->code == ABS_X || in->code == ABS_MT_POSITION_X) evdev_root_x = in->value;
+        else if (in->code == ABS_Y || in->code == ABS_MT_POSITION_Y) evdev_root_y = in->value;
+        else if (in->code == ABS_MT_SLOT) current_slot = in->value;
+        else if (in->code == ABS_MT_TRACKING_ID) {
+            if (current_slot >= 0 && current_slot < 32) {
+                uint32_t bit = 1u << current_slot;
+                if (in->value == -1) {
+                    active_slots &= ~bit;
+                    if (active_slots == 0) touch_key_down = false; // the last contact lifted
+                } else {
+                    active_slots |= bit; // tracking ids grow with every new contact
+                }
+            }
+            update_button();
+        }
+    } else if (in->type == EV_KEY) {
+        if (in->code == BTN_MOUSE || in->code == BTN_TOUCH) {
+            touch_key_down = in->value != 0;
+            if (!touch_key_down) active_slots = 0; // no contact is left
+            update_button();
+        } else if (drv->type == LV_INDEV_TYPE_KEYPAD) {
+            evdev_key_val = (int)keypad_key(in->code);
+            evdev_button = in->value ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+            return true;
+        }
+    }
+    return false;
+}
+
+void evdev_read(lv_indev_drv_t *drv, lv_indev_data_t *data)
+{
+    const lv_drv_io_t *io = lv_drv_io();
+    struct input_event in;
+    while (evdev_fd != -1) {
+        ssize_t n = io->read(evdev_fd, carry + carry_len, sizeof carry - carry_len);
+        if (n <= 0) break;
+        carry_len += (size_t)n;
+        if (carry_len < sizeof carry) continue; // the rest of this record comes later
+        memcpy(&in, carry, sizeof in);
+        carry_len = 0;
+        if (handle_event(&in, drv)) {
+            data->key = (uint32_t)evdev_key_val;
+            data->state = (lv_indev_state_t)evdev_button;
+            data->continue_reading = true; // the remaining records at the next read
+            return;
+        }
+    }
+
+    if (drv->type == LV_INDEV_TYPE_KEYPAD) {
+        data->key = (uint32_t)evdev_key_val;
+        data->state = (lv_indev_state_t)evdev_button;
+        return;
+    }
+    if (drv->type != LV_INDEV_TYPE_POINTER) return;
+    lv_disp_t *disp = drv->disp ? drv->disp : lv_disp_get_default();
+    int max_x = disp ? lv_disp_get_hor_res(disp) - 1 : evdev_root_x;
+    int max_y = disp ? lv_disp_get_ver_res(disp) - 1 : evdev_root_y;
+    data->point.x = evdev_root_x < 0 ? 0 : evdev_root_x > max_x ? max_x : evdev_root_x;
+    data->point.y = evdev_root_y < 0 ? 0 : evdev_root_y > max_y ? max_y : evdev_root_y;
+    data->state = (lv_indev_state_t)evdev_button;
+}

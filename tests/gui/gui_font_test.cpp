@@ -1,0 +1,126 @@
+// Outline fonts under the root prefix, the built-in fonts, and a missing font file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "gui_backend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kFontPath = "/mnt/app/Quillon/fonts/HarmonyOS_Sans_SC_Medium.ttf";
+const char *kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+class GuiFont : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("gui_font_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "mnt/app/Quillon/fonts");
+        setenv("DEVICE_ROOT", root.c_str(), 1);
+        gui_backend_init();
+        scr = lv_obj_create(nullptr);
+        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
+        lv_disp_load_scr(scr);
+    }
+    void TearDown() override
+    {
+        gui_backend_deinit();
+        unsetenv("DEVICE_ROOT");
+        fs::remove_all(root);
+    }
+    void install_font() { fs::create_symlink(kCjkFont, root / "mnt/app/Quillon/fonts/HarmonyOS_Sans_SC_Medium.ttf"); }
+    int lit_pixels_in(lv_obj_t *obj)
+    {
+        lv_img_dsc_t *snap = lv_snapshot_take(scr, LV_IMG_CF_TRUE_COLOR);
+        lv_area_t a;
+        lv_obj_get_coords(obj, &a);
+        int lit = 0;
+        for (lv_coord_t y = a.y1; y <= a.y2; y++)
+            for (lv_coord_t x = a.x1; x <= a.x2; x++) lit += snap->data[((size_t)y * 320 + x) * 4 + 2] > 0x80;
+        lv_snapshot_free(snap);
+        return lit;
+    }
+    fs::path root;
+    lv_obj_t *scr = nullptr;
+};
+
+TEST_F(GuiFont, DeviceFontLoadsFromUnderTheRootAtEverySize)
+{
+    if (!fs::exists(kCjkFont)) GTEST_SKIP() << "CJK font package not installed";
+    install_font();
+    ASSERT_TRUE(lv_freetype_init(64, 1, 0));
+    const uint16_t sizes[] = {8, 10, 12, 14, 16, 17, 18, 20, 23, 26, 28, 34, 36, 56, 66};
+    lv_ft_info_t infos[15] = {};
+    for (int i = 0; i < 15; i++) {
+        infos[i].name = kFontPath;
+        infos[i].weight = sizes[i];
+        infos[i].style = FT_FONT_STYLE_NORMAL;
+        ASSERT_TRUE(lv_ft_font_init(&infos[i])) << sizes[i];
+        ASSERT_NE(infos[i].font, nullptr);
+        EXPECT_GE(lv_font_get_line_height(infos[i].font), sizes[i]) << sizes[i];
+    }
+    lv_obj_t *label = lv_label_create(scr);
+    lv_obj_set_style_text_font(label, infos[4].font, 0);
+    lv_obj_set_style_text_color(label, lv_color_white(), 0);
+    lv_label_set_text(label, "低电量 25.0℃");
+    lv_obj_update_layout(label);
+    EXPECT_EQ(lv_obj_get_height(label), lv_font_get_line_height(infos[4].font));
+    EXPECT_GT(lit_pixels_in(label), 50);
+    if (const char *dir = getenv("TEST_OUTPUT_DIR")) {
+        fs::create_directories(dir);
+        gui_backend_refresh();
+        EXPECT_EQ(gui_backend_save_png((fs::path(dir) / "cjk_label.png").c_str()), 0);
+    }
+    // The degree signs are drawn whatever the face carries (the host's CJK face
+    // has them only as empty shapes).
+    for (uint32_t cp : {0x2103u, 0x2109u}) {
+        lv_font_glyph_dsc_t g;
+        EXPECT_TRUE(lv_font_get_glyph_dsc(infos[4].font, &g, cp, 0)) << cp;
+        EXPECT_GT(g.box_w, 0) << cp;
+        EXPECT_NE(lv_font_get_glyph_bitmap(infos[4].font, cp), nullptr) << cp;
+    }
+    lv_font_glyph_dsc_t space;
+    EXPECT_TRUE(lv_font_get_glyph_dsc(infos[4].font, &space, ' ', 0));
+    EXPECT_EQ(space.box_w, 0);
+}
+
+TEST_F(GuiFont, MissingFontLeavesNullAndTextFallsBackToTheBuiltInFont)
+{
+    lv_freetype_init(64, 1, 0);
+    lv_ft_info_t info = {};
+    info.name = kFontPath;
+    info.weight = 14;
+    EXPECT_FALSE(lv_ft_font_init(&info));
+    EXPECT_EQ(info.font, nullptr);
+    EXPECT_EQ(lv_font_get_line_height(info.font), 0);
+
+    lv_obj_t *label = lv_label_create(scr);
+    lv_obj_set_style_text_font(label, info.font, 0);
+    lv_obj_set_style_text_color(label, lv_color_white(), 0);
+    lv_label_set_text(label, "Image Saved");
+    lv_obj_update_layout(label);
+    EXPECT_EQ(lv_obj_get_height(label), lv_font_get_line_height(LV_FONT_DEFAULT));
+    EXPECT_GT(lit_pixels_in(label), 30);
+}
+
+TEST_F(GuiFont, BuiltInFontsAndWrapping)
+{
+    EXPECT_EQ(lv_font_get_line_height(&lv_font_montserrat_14), 16);
+    EXPECT_EQ(lv_font_get_line_height(&lv_font_montserrat_20), 22);
+    lv_point_t one, wrapped;
+    lv_txt_get_size(&one, "Low battery. Power off in", LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, 0);
+    lv_txt_get_size(&wrapped, "Low battery. Power off in", LV_FONT_DEFAULT, 0, 3, one.x / 2 + 10, 0);
+    EXPECT_EQ(one.y, 16);
+    EXPECT_EQ(wrapped.y, 2 * 16 + 3);
+    EXPECT_LE(wrapped.x, one.x / 2 + 10);
+    lv_point_t lines;
+    lv_txt_get_size(&lines, "a\nb\r\nc", LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, 0);
+    EXPECT_EQ(lines.y, 3 * 16);
+}
+
+} // namespace

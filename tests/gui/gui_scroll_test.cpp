@@ -1,0 +1,123 @@
+// Scrolling a column taller than its container, by request and by dragging, and
+// swipe gestures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui_backend.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+void note(lv_event_t *e)
+{
+    switch (lv_event_get_code(e)) {
+    case LV_EVENT_SCROLL_BEGIN: events.push_back("begin"); break;
+    case LV_EVENT_SCROLL_END: events.push_back("end"); break;
+    case LV_EVENT_CLICKED: events.push_back("clicked"); break;
+    case LV_EVENT_GESTURE: events.push_back("gesture"); break;
+    default: break;
+    }
+}
+
+class GuiScroll : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        events.clear();
+        gui_backend_init();
+        scr = lv_obj_create(nullptr);
+        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
+        lv_disp_load_scr(scr);
+        // The palette toolbar: 42×160, seven 36×36 buttons 2 px apart.
+        bar = lv_obj_create(scr);
+        lv_obj_set_size(bar, 42, 160);
+        lv_obj_set_pos(bar, 2, 33);
+        lv_obj_set_style_pad_all(bar, 0, 0);
+        lv_obj_set_style_border_width(bar, 0, 0);
+        lv_obj_set_scroll_dir(bar, LV_DIR_VER);
+        lv_obj_add_event_cb(bar, note, LV_EVENT_ALL, nullptr);
+        for (int i = 0; i < 7; i++) {
+            btns[i] = lv_btn_create(bar);
+            lv_obj_set_size(btns[i], 36, 36);
+            lv_obj_align(btns[i], LV_ALIGN_TOP_MID, 0, -8 + 38 * i + 8);
+            lv_obj_add_event_cb(btns[i], note, LV_EVENT_CLICKED, nullptr);
+        }
+        lv_obj_update_layout(scr);
+    }
+    void TearDown() override { gui_backend_deinit(); }
+    lv_coord_t screen_y(lv_obj_t *o)
+    {
+        lv_area_t a;
+        lv_obj_get_coords(o, &a);
+        return a.y1;
+    }
+    lv_obj_t *scr = nullptr, *bar = nullptr, *btns[7] = {};
+};
+
+TEST_F(GuiScroll, ScrollToIsBoundedByTheContentAndMovesTheChildren)
+{
+    // Content: 7 × 38 - 2 = 264 px in a 160 px box.
+    EXPECT_EQ(lv_obj_get_scroll_bottom(bar), 264 - 160);
+    lv_obj_scroll_to_y(bar, 100, LV_ANIM_ON);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 100);
+    EXPECT_EQ(screen_y(btns[0]), 33 - 100);
+    EXPECT_EQ(lv_obj_get_y(btns[0]), 0); // positions stay relative to the content
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+    lv_obj_scroll_to_y(bar, 1000, LV_ANIM_OFF);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 104);
+    lv_obj_scroll_to_y(bar, -5, LV_ANIM_OFF);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 0);
+}
+
+TEST_F(GuiScroll, DraggingScrollsAndSuppressesTheClick)
+{
+    gui_backend_press(20, 150);
+    gui_backend_press(20, 140);
+    gui_backend_press(20, 120);
+    gui_backend_press(20, 110);
+    gui_backend_release();
+    gui_backend_run(200);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 40);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
+    // A plain tap still clicks.
+    events.clear();
+    gui_backend_tap(20, 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"clicked"}));
+}
+
+TEST_F(GuiScroll, NotScrollableContainersKeepTheirContentStill)
+{
+    lv_obj_clear_flag(bar, LV_OBJ_FLAG_SCROLLABLE);
+    gui_backend_press(20, 150);
+    gui_backend_press(20, 100);
+    gui_backend_release();
+    gui_backend_run(200);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 0);
+}
+
+TEST_F(GuiScroll, SwipeOnAPictureIsAGestureOfItsOwn)
+{
+    static lv_dir_t dir;
+    dir = LV_DIR_NONE;
+    lv_obj_t *pic = lv_obj_create(scr);
+    lv_obj_set_size(pic, 200, 100);
+    lv_obj_set_pos(pic, 100, 100);
+    lv_obj_clear_flag(pic, LV_OBJ_FLAG_GESTURE_BUBBLE);
+    lv_obj_add_event_cb(
+        pic,
+        [](lv_event_t *e) {
+            if (lv_event_get_code(e) == LV_EVENT_GESTURE) dir = lv_indev_get_gesture_dir(lv_indev_get_act());
+        },
+        LV_EVENT_ALL, nullptr);
+    gui_backend_press(280, 150);
+    gui_backend_press(240, 150);
+    gui_backend_press(200, 152);
+    gui_backend_release();
+    gui_backend_run(200);
+    EXPECT_EQ(dir, LV_DIR_LEFT);
+}
+
+} // namespace
