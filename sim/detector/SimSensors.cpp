@@ -99,6 +99,11 @@ int SimSensors::channelOf(ITA_TEMP_TYPE type)
 
 int SimSensors::getSensorTemp(ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *value, float *temp)
 {
+    // The board's glue sets the kind to converter counts before it looks at
+    // the sensor type.
+    if (m_form == Form::RawCode && kind != nullptr) {
+        *kind = ITA_AD_VALUE;
+    }
     const Temps now = temps();
     double t = 0.0;
     switch (type) {
@@ -127,13 +132,8 @@ int SimSensors::getSensorTemp(ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *v
         }
         return 0;
     }
-    if (kind != nullptr) {
-        *kind = ITA_AD_VALUE;
-    }
-    if (m_failing) {
-        return -1;
-    }
-    const int code = type == ITA_FPA_TEMP ? fpaCode(t) : thermistorCode(t);
+    // A failed converter transfer reads as -1, stored like any reading.
+    const int code = m_failing ? -1 : (type == ITA_FPA_TEMP ? fpaCode(t) : thermistorCode(t));
     if (value != nullptr) {
         *value = code;
     }

@@ -99,8 +99,21 @@ TEST_F(DetectorGlue, FailingReadingGivesMinusOneOrSensorError)
     float temp = 0.0f;
     bench.sensors().setForm(SimSensors::Form::RawCode);
     EXPECT_EQ(sensor(ITA_FPA_TEMP, &kind, &code, &temp), -1);
+    EXPECT_EQ(code, -1) << "the failed reading is stored as well";
+    EXPECT_EQ(kind, ITA_AD_VALUE);
     bench.sensors().setForm(SimSensors::Form::Contract);
     EXPECT_EQ(sensor(ITA_FPA_TEMP, &kind, &code, &temp), ITA_READ_SENSOR_ERROR);
+}
+
+TEST_F(DetectorGlue, UnknownSensorAnswersZeroWithoutAReading)
+{
+    ITA_SENSOR_VALUE kind = ITA_TEMP_VALUE;
+    int code = -5;
+    float temp = -99.0f;
+    EXPECT_EQ(sensor(static_cast<ITA_TEMP_TYPE>(7), &kind, &code, &temp), 0);
+    EXPECT_EQ(kind, ITA_AD_VALUE);
+    EXPECT_EQ(code, -5);
+    EXPECT_EQ(temp, -99.0f);
 }
 
 TEST_F(DetectorGlue, TemperatureProgrammeRunsOnThePortingClock)

@@ -65,7 +65,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_lastSensorTime(0),
       isFirstNucPending(true),
       nucStatus(0),
-      m_shutterFrameNumber(kShutterFrames),
+      shutterFrameNumber(kShutterFrames),
       m_bDelay(kSkipFrames),
       m_shutterCloseDelay(kCloseDelayMs),
       m_shutterOpenDelay(kOpenDelayMs),
@@ -77,7 +77,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_rateCount(25),
       lisp(15),
       m_consume(0),
-      m_maxFramerate(25),
+      maxFramerate(25),
       userFps(0),
       shutterCollectInterval(10),
       collectInterval(1),
@@ -100,7 +100,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
     if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
         m_background = static_cast<short *>(porting_calloc_mem(m_frameSize, sizeof(short), kInstanceTag));
         if (m_mode == ITA_MCU_X16) {
-            m_shutterFrameNumber = kShutterFramesMcu;
+            shutterFrameNumber = kShutterFramesMcu;
             m_shutterCloseDelay = kDelayMcuMs;
             m_shutterOpenDelay = kDelayMcuMs;
         }

@@ -118,11 +118,11 @@ public:
     bool isRangeChangePending() const { return isChangingRange; }
 
     // Shutter-step parameters (frames, frames skipped after closing, delays in ms).
-    int shutterFrameNumber() const { return m_shutterFrameNumber; }
+    int getShutterFrameNumber() const { return shutterFrameNumber; }
     int backgroundDelayFrames() const { return m_bDelay; }
     int shutterCloseDelay() const { return m_shutterCloseDelay; }
     int shutterOpenDelay() const { return m_shutterOpenDelay; }
-    int maxFramerate() const { return m_maxFramerate; }
+    int getMaxFramerate() const { return maxFramerate; }
     unsigned char detectorFps() const { return m_detectorFps; }
     unsigned char detectorOption(int index) const { return index == 0 ? m_detectorOption0 : m_detectorOption1; }
 
@@ -182,7 +182,7 @@ private:
     // Shutter cycle.
     bool isFirstNucPending;
     int nucStatus;                 // 0 none, 1 module NUC requested, 2 NUC done, background pending
-    int m_shutterFrameNumber;      // background frames collected per shutter cycle
+    int shutterFrameNumber;        // background frames collected per shutter cycle
     int m_bDelay;                  // frames skipped after closing
     int m_shutterCloseDelay;       // ms
     int m_shutterOpenDelay;        // ms
@@ -198,7 +198,7 @@ private:
     int m_rateCount;
     int lisp;
     int m_consume;
-    int m_maxFramerate;
+    int maxFramerate;
     int userFps;                   // 0: no limit
 
     // Factory collection defaults.

@@ -61,22 +61,27 @@ int ITAWrapper::detectorControl(ITADCType op, void *param)
     if (param == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
-    const int value = *static_cast<int *>(param);
+    // The argument is an int only for the known operations; any other is
+    // accepted without reading it.
     switch (op) {
     case ITA_DETECTOR_OPTION0:
-    case ITA_DETECTOR_OPTION1:
+    case ITA_DETECTOR_OPTION1: {
+        const int value = *static_cast<int *>(param);
         if (value != 0 && value != 1) {
             return ITA_ARG_OUT_OF_RANGE;
         }
         (op == ITA_DETECTOR_OPTION0 ? m_detectorOption0 : m_detectorOption1) = static_cast<unsigned char>(value);
         return 0;
-    case ITA_DETECTOR_FRAMERATE:
+    }
+    case ITA_DETECTOR_FRAMERATE: {
+        const int value = *static_cast<int *>(param);
         if (value < 1 || value > kMaxDetectorFps) {
             return ITA_ARG_OUT_OF_RANGE;
         }
         m_detectorFps = static_cast<unsigned char>(value);
-        m_maxFramerate = value;
+        maxFramerate = value;
         return 0;
+    }
     }
     return 0;
 }
@@ -115,6 +120,9 @@ int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
     std::memcpy(info->moduleCode, head->cModuleCode, codeLen);
     info->moduleCode[codeLen] = '\0';
     info->productType = m_productType > 1 ? 1 : 0;
+    // Correction factors come only with a module's built-in flash, which this
+    // build does not read: they stay zero, as before any flash is read.
+    std::memset(info->correctionFactors, 0, sizeof info->correctionFactors);
     return ret;
 }
 

@@ -52,6 +52,20 @@ TEST_F(InstanceDetector, SixMegahertzBringUpSendsTheFullSequenceAndWaitsForTheNu
     EXPECT_EQ(regs().log().back().timeMs - regs().log().front().timeMs, 480u);
 }
 
+TEST_F(InstanceDetector, BringUpNucFlattensTheModuleAgainstTheShutter)
+{
+    bench.frames().setFixedPattern(40.0, 5);
+    bench.sensors().setTemps({30.0, 28.0, 30.0});
+    bench.frames().setUniformScene(30.0);
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    ASSERT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
+    std::vector<int16_t> frame(SimFrameModel::PIXELS);
+    bench.renderFrame(frame.data());
+    for (int i = 0; i < SimFrameModel::PIXELS; ++i) {
+        ASSERT_EQ(frame[i], 0) << "pixel " << i;
+    }
+}
+
 TEST_F(InstanceDetector, HighRangePackageGearReachesTheModule)
 {
     ITA_Uninit(handle);
@@ -75,7 +89,7 @@ TEST_F(InstanceDetector, FrameRate30GivesFrameControl2000)
 {
     int fps = 30;
     EXPECT_EQ(ITA_DetectorControl(handle, ITA_DETECTOR_FRAMERATE, &fps), ITA_OK);
-    EXPECT_EQ(instance()->maxFramerate(), 30);
+    EXPECT_EQ(instance()->getMaxFramerate(), 30);
     EXPECT_EQ(instance()->detectorFps(), 30);
     ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
     EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
@@ -102,7 +116,7 @@ TEST_P(InstanceDetectorControl, RangesOfTheOptions)
         EXPECT_EQ(instance()->detectorOption(0), 0);
         EXPECT_EQ(instance()->detectorOption(1), 1);
         EXPECT_EQ(instance()->detectorFps(), 25);
-        EXPECT_EQ(instance()->maxFramerate(), 25);
+        EXPECT_EQ(instance()->getMaxFramerate(), 25);
     } else if (c.op == ITA_DETECTOR_OPTION0 || c.op == ITA_DETECTOR_OPTION1) {
         EXPECT_EQ(instance()->detectorOption(c.op), c.value);
     }

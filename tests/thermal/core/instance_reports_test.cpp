@@ -21,6 +21,10 @@ TEST_F(InstanceReports, VersionOfTheDevicePackage)
     EXPECT_EQ(v.totalNumberOfPalettes, 26);
     EXPECT_STREQ(v.moduleCode, "SIM120-LOW");
     EXPECT_EQ(v.productType, 0);
+    // No built-in flash: the correction factors are zero, not the caller's bytes.
+    for (float f : v.correctionFactors) {
+        EXPECT_EQ(f, 0.0f);
+    }
 }
 
 TEST_F(InstanceReports, FullLengthModuleCodeStaysTerminated)

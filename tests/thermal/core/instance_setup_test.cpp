@@ -34,11 +34,11 @@ TEST_P(InstanceConstruction, Defaults)
     if (c.background) {
         EXPECT_EQ(g_memArray[3] - tag3, c.width * c.height * 2);
     }
-    EXPECT_EQ(w->shutterFrameNumber(), c.frames);
+    EXPECT_EQ(w->getShutterFrameNumber(), c.frames);
     EXPECT_EQ(w->backgroundDelayFrames(), c.skipped);
     EXPECT_EQ(w->shutterCloseDelay(), c.closeDelay);
     EXPECT_EQ(w->shutterOpenDelay(), c.openDelay);
-    EXPECT_EQ(w->maxFramerate(), 25);
+    EXPECT_EQ(w->getMaxFramerate(), 25);
     EXPECT_EQ(w->detectorFps(), 25);
     EXPECT_EQ(w->detectorOption(0), 0);
     EXPECT_EQ(w->detectorOption(1), 1);
