@@ -8,7 +8,18 @@
 #ifndef ITA_ERROR_H
 #define ITA_ERROR_H
 
-typedef enum Result {
+/* Every enumeration of the interface is a plain signed 32-bit int. C++ is told
+ * so explicitly: without a fixed underlying type a C++ enumeration only holds
+ * the values its enumerators span, yet callers legitimately pass others (a
+ * GetSensorTemp callback returns its raw reading as the result, custom palettes
+ * are numbered from 26 on, any unlisted shape type is a polygon). */
+#ifdef __cplusplus
+#define ITA_ENUM_BASE : int
+#else
+#define ITA_ENUM_BASE
+#endif
+
+typedef enum Result ITA_ENUM_BASE {
     ITA_OK = 0,
 
     /* General failures. */

@@ -36,14 +36,14 @@ typedef uint64_t HANDLE_T;
  * Enumerations (32-bit values)
  * ------------------------------------------------------------------------ */
 
-typedef enum ITAMode {
+typedef enum ITAMode ITA_ENUM_BASE {
     ITA_X16 = 0,      /* raw detector frames: the library runs shutter, NUC and background */
     ITA_MCU_X16 = 1,  /* the module's controller performs the NUC */
     ITA_Y16 = 2,      /* corrected frames arrive */
     ITA_FPGA_Y16 = 3
 } ITAMode;
 
-typedef enum ITARange {
+typedef enum ITARange ITA_ENUM_BASE {
     ITA_HUMAN_BODY = 0,
     ITA_INDUSTRY_LOW = 1,
     ITA_INDUSTRY_HIGH = 2,
@@ -53,21 +53,31 @@ typedef enum ITARange {
     ITA_CUSTOM_RANGE4 = 6
 } ITARange, ITA_RANGE;
 
-typedef enum ITASensorValue { ITA_AD_VALUE = 0, ITA_TEMP_VALUE = 1 } ITASensorValue, ITA_SENSOR_VALUE;
+typedef enum ITASensorValue ITA_ENUM_BASE {
+    ITA_AD_VALUE = 0,
+    ITA_TEMP_VALUE = 1
+} ITASensorValue, ITA_SENSOR_VALUE;
 
-typedef enum ITATempType { ITA_SHUTTER_TEMP = 0, ITA_FPA_TEMP = 1, ITA_LENS_TEMP = 2 } ITATempType, ITA_TEMP_TYPE;
+typedef enum ITATempType ITA_ENUM_BASE {
+    ITA_SHUTTER_TEMP = 0,
+    ITA_FPA_TEMP = 1,
+    ITA_LENS_TEMP = 2
+} ITATempType, ITA_TEMP_TYPE;
 
-typedef enum ITAShutterStatus {
+typedef enum ITAShutterStatus ITA_ENUM_BASE {
     ITA_STATUS_OPEN = 0,
     ITA_STATUS_CLOSE = 1,
     ITA_STATUS_COMPENSATE = 2
 } ITAShutterStatus, ITA_SHUTTER_STATUS;
 
-typedef enum ITAMatrixType { ITA_NORMAL_MATRIX = 0, ITA_FAST_MATRIX = 1 } ITAMatrixType, ITA_MATRIX_TYPE;
+typedef enum ITAMatrixType ITA_ENUM_BASE {
+    ITA_NORMAL_MATRIX = 0,
+    ITA_FAST_MATRIX = 1
+} ITAMatrixType, ITA_MATRIX_TYPE;
 
-typedef enum ITASwitch { ITA_DISABLE = 0, ITA_ENABLE = 1 } ITASwitch, ITA_SWITCH;
+typedef enum ITASwitch ITA_ENUM_BASE { ITA_DISABLE = 0, ITA_ENABLE = 1 } ITASwitch, ITA_SWITCH;
 
-typedef enum ITAPixelFormat {
+typedef enum ITAPixelFormat ITA_ENUM_BASE {
     ITA_RGB888 = 0,
     ITA_BGR888 = 1,
     ITA_RGBA8888 = 2,
@@ -83,7 +93,7 @@ typedef enum ITAPixelFormat {
 } ITAPixelFormat, ITA_PIXEL_FORMAT;
 
 /* The 26 built-in palettes; custom palettes take the numbers from 26 on. */
-typedef enum ITAPaletteType {
+typedef enum ITAPaletteType ITA_ENUM_BASE {
     ITA_WHITE_HEAT = 0,
     ITA_LAVA = 1,
     ITA_IRON_RED = 2,
@@ -112,28 +122,28 @@ typedef enum ITAPaletteType {
     ITA_AMBER = 25
 } ITAPaletteType, ITA_PALETTE_TYPE;
 
-typedef enum ITARotateType {
+typedef enum ITARotateType ITA_ENUM_BASE {
     ITA_ROTATE_NONE = 0,
     ITA_ROTATE_90 = 1,
     ITA_ROTATE_180 = 2,
     ITA_ROTATE_270 = 3
 } ITARotateType, ITA_ROTATE_TYPE;
 
-typedef enum ITAFlipType {
+typedef enum ITAFlipType ITA_ENUM_BASE {
     ITA_FLIP_NONE = 0,
     ITA_FLIP_HORIZONTAL = 1,
     ITA_FLIP_VERTICAL = 2,
     ITA_FLIP_HOR_VER = 3
 } ITAFlipType, ITA_FLIP_TYPE;
 
-typedef enum ITADRTType {
+typedef enum ITADRTType ITA_ENUM_BASE {
     ITA_DRT_LINEAR = 0,
     ITA_DRT_PLATHE = 1,
     ITA_DRT_MIX = 2,
     ITA_DRT_MANUAL = 3
 } ITADRTType, ITA_DRT_TYPE;
 
-typedef enum ITAEqualLineType {
+typedef enum ITAEqualLineType ITA_ENUM_BASE {
     ITA_EQUAL_NONE = 0,
     ITA_EQUAL_HIGH = 1,
     ITA_EQUAL_LOW = 2,
@@ -141,7 +151,7 @@ typedef enum ITAEqualLineType {
     ITA_EQUAL_MIDDLE = 4
 } ITAEqualLineType, ITA_EQUAL_LINE_TYPE;
 
-typedef enum ITADebugType {
+typedef enum ITADebugType ITA_ENUM_BASE {
     ITA_SET_DEBUGGING = 0,
     ITA_DEBUGGING_PATH = 1,
     ITA_DEBUGGING_MODE = 2,
@@ -153,13 +163,13 @@ typedef enum ITADebugType {
     ITA_SET_ALGORCOSTTIME = 8
 } ITADebugType;
 
-typedef enum ITACorrectType {
+typedef enum ITACorrectType ITA_ENUM_BASE {
     ITA_TRY_CORRECT_POINT = 0,
     ITA_CORRECT_POINT = 1,
     ITA_SAVE_POINTS = 2
 } ITACorrectType, ITA_CORRECT_TYPE;
 
-typedef enum ITACalibrateType {
+typedef enum ITACalibrateType ITA_ENUM_BASE {
     ITA_NEAR_KF_AUTO = 0,
     ITA_NEAR_B_AUTO = 1,
     ITA_FAR_KF_AUTO = 2,
@@ -180,7 +190,7 @@ typedef enum ITACalibrateType {
     ITA_B1 = 17
 } ITACalibrateType, ITA_CALIBRATE_TYPE;
 
-typedef enum ITAEventType {
+typedef enum ITAEventType ITA_ENUM_BASE {
     ITA_NUC_BEGIN = 0,
     ITA_NUC_END = 1,
     ITA_SHUTTER_BEGIN = 2,
@@ -190,7 +200,7 @@ typedef enum ITAEventType {
 } ITAEventType, ITA_EVENT_TYPE;
 
 /* The lens. */
-typedef enum ITAFieldAngle {
+typedef enum ITAFieldAngle ITA_ENUM_BASE {
     ITA_ANGLE_56 = 0,
     ITA_ANGLE_25 = 1,
     ITA_ANGLE_120 = 2,
@@ -207,7 +217,7 @@ typedef enum ITAFieldAngle {
 } ITAFieldAngle, ITA_FIELD_ANGLE;
 
 /* Operations of ITA_BaseControl. */
-typedef enum ITABCType {
+typedef enum ITABCType ITA_ENUM_BASE {
     ITA_SHUTTER_NOW = 0,
     ITA_AUTO_SHUTTER = 1,
     ITA_SHUTTER_TIME = 2,
@@ -240,7 +250,7 @@ typedef enum ITABCType {
 } ITABCType;
 
 /* Operations of ITA_ImageControl. */
-typedef enum ITAICType {
+typedef enum ITAICType ITA_ENUM_BASE {
     ITA_SET_FORMAT = 0,
     ITA_SET_PALETTE = 1,
     ITA_SET_SCALE = 2,
@@ -291,7 +301,7 @@ typedef enum ITAICType {
 /* Operations of ITA_MeasureControl, in the library's numbering (an older
  * application header lacks ITA_EXTRA_TRANS_CORR and numbers the later ones
  * one lower; 0, 1, 3 and 6 agree in both). */
-typedef enum ITAMCType {
+typedef enum ITAMCType ITA_ENUM_BASE {
     ITA_SET_DISTANCE = 0,
     ITA_SET_EMISS = 1,
     ITA_SET_TRANSMIT = 2,
@@ -325,7 +335,7 @@ typedef enum ITAMCType {
 
 /* Operations of ITA_DetectorControl; they act at the next
  * ITA_ConfigureDetector. */
-typedef enum ITADCType {
+typedef enum ITADCType ITA_ENUM_BASE {
     ITA_DETECTOR_OPTION0 = 0,   /* int 0 or 1 */
     ITA_DETECTOR_OPTION1 = 1,   /* int 0 or 1 */
     ITA_DETECTOR_FRAMERATE = 2  /* int 1..30 */
@@ -336,20 +346,23 @@ typedef enum ITADCType {
  * thermo-electric stabilisation (TEC). */
 typedef int ITAProductType;
 
-typedef enum ITAPaletteOPType {
+typedef enum ITAPaletteOPType ITA_ENUM_BASE {
     ITA_PALETTE_OP_ADD = 0,
     ITA_PALETTE_OP_UPDATE = 1,
     ITA_PALETTE_OP_DELETE = 2
 } ITAPaletteOPType;
 
-typedef enum ITADataType { ITA_DATA_Y8 = 0, ITA_DATA_Y16 = 1 } ITADataType;
+typedef enum ITADataType ITA_ENUM_BASE { ITA_DATA_Y8 = 0, ITA_DATA_Y16 = 1 } ITADataType;
 
 /* Any value other than ITA_Y8_LIMITED_RANGE means full range. */
-typedef enum ITAY8DataMode { ITA_Y8_FULL_RANGE = 0, ITA_Y8_LIMITED_RANGE = 1 } ITAY8DataMode;
+typedef enum ITAY8DataMode ITA_ENUM_BASE {
+    ITA_Y8_FULL_RANGE = 0,
+    ITA_Y8_LIMITED_RANGE = 1
+} ITAY8DataMode;
 
 /* Operations of ITA_PotCoverRestrain: 0 and 1 take an ITA_POT_COVER_MODEL,
  * the others an int. */
-typedef enum ITAPotCoverType {
+typedef enum ITAPotCoverType ITA_ENUM_BASE {
     ITA_POTCOVER_GET_MODEL = 0,
     ITA_POTCOVER_SET_MODEL = 1,
     ITA_POTCOVER_SET_CAPTURE = 2,   /* 0 or 1 */
@@ -360,7 +373,7 @@ typedef enum ITAPotCoverType {
     ITA_POTCOVER_GET_SWITCH = 7
 } ITAPotCoverType;
 
-typedef enum ITAAccelerateType {
+typedef enum ITAAccelerateType ITA_ENUM_BASE {
     ITA_ACCELERATE_NONE = 0,
     ITA_ACCELERATE_NEON = 1,
     ITA_ACCELERATE_NEON_AARCH64 = 2,
@@ -368,24 +381,40 @@ typedef enum ITAAccelerateType {
     ITA_ACCELERATE_GPU = 4
 } ITAAccelerateType;
 
-typedef enum ITAlgorType { ITA_ALGOR_ZOOMY16 = 0, ITA_ALGOR_SRBICUBIC = 1 } ITAlgorType;
+typedef enum ITAlgorType ITA_ENUM_BASE {
+    ITA_ALGOR_ZOOMY16 = 0,
+    ITA_ALGOR_SRBICUBIC = 1
+} ITAlgorType;
 
-typedef enum ITAAFCalibrate { ITA_AF_CALIBRATE_DIFF = 0, ITA_AF_CALIBRATE_LASER = 1 } ITAAFCalibrate;
+typedef enum ITAAFCalibrate ITA_ENUM_BASE {
+    ITA_AF_CALIBRATE_DIFF = 0,
+    ITA_AF_CALIBRATE_LASER = 1
+} ITAAFCalibrate;
 
-typedef enum ITAAFInfo { ITA_AF_INFO_BASE = 0, ITA_AF_INFO_LASER = 1, ITA_AF_INFO_CONTRAST = 2 } ITAAFInfo;
+typedef enum ITAAFInfo ITA_ENUM_BASE {
+    ITA_AF_INFO_BASE = 0,
+    ITA_AF_INFO_LASER = 1,
+    ITA_AF_INFO_CONTRAST = 2
+} ITAAFInfo;
 
-typedef enum ITA_ADDBADLINE_MODE { ITA_BADLINE_ROW = 0, ITA_BADLINE_COLUMN = 1 } ITA_ADDBADLINE_MODE;
+typedef enum ITA_ADDBADLINE_MODE ITA_ENUM_BASE {
+    ITA_BADLINE_ROW = 0,
+    ITA_BADLINE_COLUMN = 1
+} ITA_ADDBADLINE_MODE;
 
-typedef enum ITA_DISTANCECOFF_MODE {
+typedef enum ITA_DISTANCECOFF_MODE ITA_ENUM_BASE {
     ITA_DISTANCECOFF_LINEAR = 0,
     ITA_DISTANCECOFF_QUADRATIC = 1
 } ITA_DISTANCECOFF_MODE;
 
-typedef enum ITA_IFCONSISTENCY_TYPE { ITA_NOT_CONSISTENT = 0, ITA_CONSISTENT = 1 } ITA_IFCONSISTENCY_TYPE;
+typedef enum ITA_IFCONSISTENCY_TYPE ITA_ENUM_BASE {
+    ITA_NOT_CONSISTENT = 0,
+    ITA_CONSISTENT = 1
+} ITA_IFCONSISTENCY_TYPE;
 
 /* Shapes of the region analysis. Any value not listed is a polygon whose
  * vertices are given in order; 0 is refused. */
-typedef enum ITAShapeType {
+typedef enum ITAShapeType ITA_ENUM_BASE {
     ITA_SHAPE_TYPE_NONE = 0,
     ITA_SHAPE_TYPE_POINT = 1,      /* 1 vertex */
     ITA_SHAPE_TYPE_LINE = 2,       /* 2 end points */
@@ -397,6 +426,7 @@ typedef enum ITAShapeType {
 
 ITA_STATIC_ASSERT(sizeof(ITARange) == 4 && sizeof(ITAMCType) == 4 && sizeof(ITAShapeType) == 4,
                   "enumerations are 32-bit");
+ITA_STATIC_ASSERT(sizeof(ITA_RESULT) == 4 && (ITA_RESULT)-1 < 0, "result codes are signed 32-bit");
 
 /* ---------------------------------------------------------------------------
  * Records

@@ -193,6 +193,19 @@ TEST(Init, HandleIsTheInstanceAndKeepsTheDefaults)
     ITA_Uninit(other);
 }
 
+// Values beyond the named ones cross the interface: a sensor callback hands
+// its raw reading back as the result, custom palettes follow the 26 built-in
+// ones and any unnamed shape type is a polygon. Each must load unchanged.
+TEST(Enumerations, CarryAnyInt)
+{
+    volatile ITA_RESULT reading = static_cast<ITA_RESULT>(20000);
+    volatile ITAPaletteType palette = static_cast<ITAPaletteType>(26 + 40);
+    volatile ITAShapeType polygon = static_cast<ITAShapeType>(-100);
+    EXPECT_EQ(static_cast<int>(reading), 20000);
+    EXPECT_EQ(static_cast<int>(palette), 66);
+    EXPECT_EQ(static_cast<int>(polygon), -100);
+}
+
 TEST(Handle, WidensAddressesWithoutSignExtension)
 {
     // A 32-bit address in the upper half must not become 0xFFFFFFFF8xxxxxxx.
