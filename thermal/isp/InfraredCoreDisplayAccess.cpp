@@ -1,5 +1,8 @@
 // Accessors of the 8-bit side of the pipeline core: compression, grey
 // post-processing, zoom, colour and the copy-outs.
+#include <cstdint>
+
+#include "ColorLayout.h"
 #include "InfraredCoreAccessors.h"
 
 // --- compression and detail enhancement ---
@@ -224,16 +227,11 @@ int CInfraredCore::put_colorimg_tpye(int value)
 }
 int CInfraredCore::get_colorimg_bytenum()
 {
-    const int n = m_src.width * m_src.height;
-    const int type = m_para.colorimg_tpye;
-    if (type == 0 || type == 2) {
-        m_para.colorimg_bytenum = n * 3;
-    } else if (type == 1) {
-        m_para.colorimg_bytenum = n * 4;
-    } else if (type >= 3 && type <= 7) {
-        m_para.colorimg_bytenum = n * 2;
-    } else if (type >= 8 && type <= 11) {
-        m_para.colorimg_bytenum = n * 3 / 2;
+    // The layout's own size: a 4:2:0 picture with an odd width or height carries
+    // a partial last block column or row, which w * h * 3 / 2 would cut off.
+    const long long bytes = color_image_bytes(m_para.colorimg_tpye, m_src.width, m_src.height);
+    if (bytes >= 0 && bytes <= INT32_MAX) {
+        m_para.colorimg_bytenum = static_cast<int>(bytes);
     }
     return m_para.colorimg_bytenum;
 }

@@ -29,7 +29,8 @@ float SpaceFilter::GetGaussGrayWeightTable(int *table, int n, int std)
 
 void SpaceFilter::GetGuassPosWeightTable(int *table, int winW, int winH, int std)
 {
-    const float denom = 0.02f * static_cast<float>(std * std) + 0.01f;
+    // std^2 in float: the same value as the integer square wherever that fits.
+    const float denom = 0.02f * (static_cast<float>(std) * static_cast<float>(std)) + 0.01f;
     const int cx = (winW - 1) / 2;
     const int cy = (winH - 1) / 2;
     float sum = 0.0f;

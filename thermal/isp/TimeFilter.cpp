@@ -1,6 +1,7 @@
 #include "TimeFilter.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +11,8 @@ TimeFilter::~TimeFilter() { delete m_assist; }
 
 void TimeFilter::GetTFFGuassWeight(stIrPara *para, int *table)
 {
-    const int std2 = para->tff_std * para->tff_std;
+    // std * std as an integer, widened so that any std squares without overflow.
+    const int64_t std2 = static_cast<int64_t>(para->tff_std) * para->tff_std;
     for (int i = 0; i < kTableSize; ++i) {
         // A std of 0 is the limit of a vanishing std: only an unchanged
         // neighbourhood keeps the previous output.

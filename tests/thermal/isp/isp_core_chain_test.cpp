@@ -168,6 +168,15 @@ TEST_F(ChainTest, DetectionModeRunsInsteadOfTheMedian)
     EXPECT_EQ(log.firstPixel[1], 100);
 }
 
+TEST_F(ChainTest, RefusedAccelerationKeepsTheStagesRunning)
+{
+    EXPECT_EQ(core.setAccelerate(static_cast<ITAAccelerateType>(5)), ITA_ERROR);
+    EXPECT_EQ(core.setAccelerate(ITA_ACCELERATE_NEON), ITA_UNSUPPORT_OPERATION);
+    core.InfraredImageProcess();
+    EXPECT_EQ(log.calls.front(), "NUCbyTwoPoint");  // still the installed stages
+    EXPECT_EQ(core.getFrameCount(), 1);
+}
+
 // The device's 16-bit chain with the real stages: correction, list replacement,
 // time filter, vertical stripes and the grey filter.
 TEST(ChainDevice, FlatSceneWithABadPixel)

@@ -261,6 +261,35 @@ TEST(CoreZoom, ReallocatesColourBuffersAndKeepsThemOnFailure)
     EXPECT_NE(core.getResizeTable(), nullptr);
 }
 
+// Picture size of each colour type, for the frame size and, after a zoomed frame,
+// for the zoomed size: 120x90 at 2.7 is 324x243, whose odd height leaves 4:2:0
+// a partial last block row.
+TEST(CoreColour, PictureBytesFollowTheSourceSize)
+{
+    CInfraredCore core(120, 90, 2.7f);
+    SpyLog log;
+    Access::installSpies(core, &log);
+    struct Case {
+        int type;
+        int frameBytes;   // 120 x 90
+        int zoomedBytes;  // 324 x 243
+    };
+    const Case cases[] = {
+        {0, 32400, 236196},  {1, 43200, 314928},  {2, 32400, 236196},  {3, 21600, 157464},
+        {4, 21600, 157464},  {6, 21600, 157464},  {7, 21600, 157464},  {8, 16200, 78732 + 2 * 162 * 122},
+        {9, 16200, 118260},  {10, 16200, 118260}, {11, 16200, 118260},
+    };
+    for (const Case &c : cases) {
+        core.put_colorimg_tpye(c.type);
+        EXPECT_EQ(core.get_colorimg_bytenum(), c.frameBytes) << c.type;
+    }
+    core.InfraredImageProcess();
+    for (const Case &c : cases) {
+        core.put_colorimg_tpye(c.type);
+        EXPECT_EQ(core.get_colorimg_bytenum(), c.zoomedBytes) << c.type;
+    }
+}
+
 TEST(CoreTiming, StagesThatRunAreTimed)
 {
     CInfraredCore core(32, 16, 1.0f);

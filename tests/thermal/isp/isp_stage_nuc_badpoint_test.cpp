@@ -156,6 +156,35 @@ TEST(BadPointDetection, ReplacesAnOutlierAndLeavesASmoothFrame)
     EXPECT_EQ(dst[3 * w + 4], 104);
 }
 
+// Eight good neighbours 100 x3, 101, 103, 104 x3 (middle pair 101 and 103):
+// detection sums the pair before halving (102), list replacement halves each
+// first (50 + 51).
+TEST(BadPointDetection, EvenCountMedianDiffersFromTheListReplacement)
+{
+    const int w = 8, h = 8, cx = 4, cy = 3;
+    std::vector<short> src(w * h, 100);
+    const std::pair<int, short> ring[] = {{-1, 101}, {1, 103}, {-1 + w, 104}, {w, 104}, {1 + w, 104}};
+    for (auto [offset, v] : ring) {
+        src[cy * w + cx + offset] = v;
+    }
+    src[cy * w + cx] = 5000;
+    std::vector<short> dst(w * h);
+    BadPoint bp;
+    bp.corvel_detect_BadPoint(dst.data(), src.data(), w, h);
+    EXPECT_EQ(dst[cy * w + cx], 102);
+    src[cy * w + cx] = dst[cy * w + cx];
+    for (int i = 0; i < w * h; ++i) {
+        EXPECT_EQ(dst[i], src[i]) << "only the outlier is replaced, " << i;
+    }
+
+    std::vector<unsigned short> k(w * h, 8192);
+    k[cy * w + cx] |= 0x8000;
+    unsigned short list[4] = {1, 1, cx, cy};
+    src[cy * w + cx] = 5000;
+    bp.ReplaceBadPoint(src.data(), list, k.data(), w, h);
+    EXPECT_EQ(src[cy * w + cx], 101);
+}
+
 TEST(GainMatrix, IdenticalFramesGiveUnity)
 {
     for (auto [w, h] : {std::pair{4, 2}, std::pair{4, 1}, std::pair{120, 90}}) {

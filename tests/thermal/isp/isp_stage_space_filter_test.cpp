@@ -68,11 +68,14 @@ TEST_F(SpaceFilterFrame, UniformFramePassesBothFilters)
     filter(1);
     EXPECT_EQ(dst, src);
     // The truncated position weights sum to 4094, so S >> 12 of a flat 4096 is
-    // 4094 and of a flat 500 is 499.
-    std::fill(src.begin(), src.end(), 4096);
-    filter(0);
-    for (short v : dst) {
-        ASSERT_EQ(v, 4094);
+    // 4094 and of a flat 500 is 499; the arithmetic shift rounds a flat -500
+    // (-499.75) down to -500.
+    for (auto [flat, expected] : {std::pair<short, short>{500, 499}, {4096, 4094}, {-500, -500}}) {
+        std::fill(src.begin(), src.end(), flat);
+        filter(0);
+        for (short v : dst) {
+            ASSERT_EQ(v, expected) << flat;
+        }
     }
 }
 
