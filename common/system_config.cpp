@@ -76,9 +76,8 @@ int load_config(const char *filename, SystemConfig *config)
 // be lost on power failure.
 static void sync_parent_dir(const std::string &path)
 {
-    std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    if (dir.empty())
-        dir = ".";
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
