@@ -125,7 +125,7 @@ void lv_draw_rect_ring(lv_draw_ctx_t *ctx, const lv_area_t *outer, lv_coord_t ra
 }
 
 void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius, lv_coord_t width,
-                    lv_color_t color, lv_opa_t opa)
+                    lv_color_t color, lv_opa_t opa, const lv_area_t *hole, lv_coord_t hole_radius)
 {
     if (width <= 0 || opa == 0) return;
     lv_coord_t half = (width + 1) / 2;
@@ -133,6 +133,7 @@ void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius
     lv_area_t clip;
     if (!_lv_area_intersect(&clip, &ext, &ctx->clip)) return;
     lv_coord_t r = clamp_radius(area, radius);
+    lv_coord_t hr = hole ? clamp_radius(hole, hole_radius) : 0;
     float hw = lv_area_get_width(area) / 2.0f, hh = lv_area_get_height(area) / 2.0f;
     float cx = area->x1 + hw, cy = area->y1 + hh;
     for (lv_coord_t y = clip.y1; y <= clip.y2; y++) {
@@ -144,7 +145,9 @@ void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius
             float k = 0.5f - d / (float)width;
             if (k <= 0) continue;
             if (k > 1) k = 1;
-            lv_blend_px(px_at(ctx, x, y), color, (uint32_t)(k * opa));
+            uint32_t a = (uint32_t)(k * opa);
+            if (hole) a = a * (255 - rrect_cov(hole, hr, x, y)) / 255;
+            if (a) lv_blend_px(px_at(ctx, x, y), color, a);
         }
     }
 }

@@ -4,13 +4,12 @@
 
 namespace {
 
-bool is_input_event(lv_event_code_t code) { return code >= LV_EVENT_PRESSED && code <= LV_EVENT_KEY; }
-
+// Disabled objects are kept from the pointer by the hit test; an event sent by the
+// program itself still reaches them.
 lv_res_t send_core(lv_event_t *e)
 {
     lv_obj_t *obj = e->current_target;
-    bool skip = is_input_event(e->code) && (obj->state & LV_STATE_DISABLED);
-    for (size_t i = 0; !skip && i < obj->events.size(); i++) {
+    for (size_t i = 0; i < obj->events.size(); i++) {
         lv_event_entry ent = obj->events[i];
         if (ent.filter != LV_EVENT_ALL && ent.filter != e->code) continue;
         e->user_data = ent.user_data;
@@ -67,7 +66,7 @@ bool lv_obj_remove_event_cb_with_user_data(lv_obj_t *obj, lv_event_cb_t event_cb
 
 lv_res_t lv_event_send(lv_obj_t *obj, lv_event_code_t event_code, void *param)
 {
-    if (!obj) return LV_RES_INV;
+    if (!obj) return LV_RES_OK;
     lv_event_t e = {};
     e.target = obj;
     e.current_target = obj;

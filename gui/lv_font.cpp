@@ -163,7 +163,7 @@ uint32_t _lv_txt_encoded_next(const char *txt, uint32_t *i)
 }
 
 void lv_txt_get_size(lv_point_t *size_res, const char *text, const lv_font_t *font, lv_coord_t letter_space,
-                     lv_coord_t line_space, lv_coord_t max_width, uint32_t flag)
+                     lv_coord_t line_space, lv_coord_t max_width, lv_text_flag_t flag)
 {
     (void)flag;
     std::vector<lv_txt_line> lines;

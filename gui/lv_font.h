@@ -32,6 +32,7 @@ typedef struct _lv_font_t {
 extern const lv_font_t lv_font_montserrat_14;
 extern const lv_font_t lv_font_montserrat_20;
 #define LV_FONT_DEFAULT (&lv_font_montserrat_14)
+#define LV_FONT_DECLARE(font_name) extern const lv_font_t font_name;
 
 #define LV_SYMBOL_LEFT "\xEF\x81\x93"  /* U+F053 */
 #define LV_SYMBOL_RIGHT "\xEF\x81\x94" /* U+F054 */
@@ -44,9 +45,12 @@ const uint8_t *lv_font_get_glyph_bitmap(const lv_font_t *font, uint32_t letter);
 uint16_t lv_font_get_glyph_width(const lv_font_t *font, uint32_t letter, uint32_t letter_next);
 static inline lv_coord_t lv_font_get_line_height(const lv_font_t *font) { return font ? font->line_height : 0; }
 
+enum { LV_TEXT_FLAG_NONE = 0x00, LV_TEXT_FLAG_RECOLOR = 0x01, LV_TEXT_FLAG_EXPAND = 0x02, LV_TEXT_FLAG_FIT = 0x04 };
+typedef uint8_t lv_text_flag_t;
+
 // Text measuring: the extent of `text` wrapped at max_width (LV_COORD_MAX: no wrapping).
 void lv_txt_get_size(lv_point_t *size_res, const char *text, const lv_font_t *font, lv_coord_t letter_space,
-                     lv_coord_t line_space, lv_coord_t max_width, uint32_t flag);
+                     lv_coord_t line_space, lv_coord_t max_width, lv_text_flag_t flag);
 uint32_t _lv_txt_encoded_next(const char *txt, uint32_t *i);
 
 // The outline file the built-in fonts are rendered from.

@@ -17,8 +17,8 @@ typedef struct {
     const void *mem;   // font file in memory, or NULL
     size_t mem_size;
     lv_font_t *font;   // out: the font, NULL when it could not be loaded
-    uint16_t style;
     uint16_t weight;   // pixel size
+    uint16_t style;
 } lv_ft_info_t;
 
 bool lv_freetype_init(uint16_t max_faces, uint16_t max_sizes, uint32_t max_bytes);

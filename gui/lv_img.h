@@ -46,6 +46,11 @@ enum { LV_IMG_SIZE_MODE_VIRTUAL = 0, LV_IMG_SIZE_MODE_REAL };
 typedef uint8_t lv_img_size_mode_t;
 
 #define LV_IMG_ZOOM_NONE 256
+// Bytes of one pixel of a true-colour image with alpha (B, G, R, A).
+#define LV_IMG_PX_SIZE_ALPHA_BYTE 4
+// Pure green marks transparent pixels of chroma-keyed images.
+#define LV_COLOR_CHROMA_KEY lv_color_hex(0x00FF00)
+#define LV_IMG_DECLARE(var_name) extern const lv_img_dsc_t var_name;
 
 extern const lv_obj_class_t lv_img_class;
 

@@ -250,13 +250,15 @@ lv_obj_t *lv_indev_get_obj_act(void) { return lv_global.indev_act ? lv_global.in
 lv_obj_t *lv_indev_search_obj(lv_obj_t *obj, lv_point_t *point)
 {
     if (!obj || (obj->flags & LV_OBJ_FLAG_HIDDEN)) return nullptr;
-    bool hit = lv_obj_hit_test(obj, point);
-    if (!hit && !(obj->flags & LV_OBJ_FLAG_OVERFLOW_VISIBLE)) return nullptr;
-    for (size_t i = obj->children.size(); i-- > 0;) {
-        lv_obj_t *found = lv_indev_search_obj(obj->children[i], point);
-        if (found) return found;
+    // Children are searched wherever the point lies on this object (clickable or not).
+    bool inside = _lv_area_is_point_on(&obj->coords, point, 0);
+    if (inside || (obj->flags & LV_OBJ_FLAG_OVERFLOW_VISIBLE)) {
+        for (size_t i = obj->children.size(); i-- > 0;) {
+            lv_obj_t *found = lv_indev_search_obj(obj->children[i], point);
+            if (found) return found;
+        }
     }
-    return hit && (obj->flags & LV_OBJ_FLAG_CLICKABLE) ? obj : nullptr;
+    return lv_obj_hit_test(obj, point) ? obj : nullptr;
 }
 
 } // extern "C"

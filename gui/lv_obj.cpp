@@ -36,7 +36,7 @@ void del_core(lv_obj_t *obj)
 {
     obj->being_deleted = true;
     lv_event_send(obj, LV_EVENT_DELETE, nullptr);
-    while (!obj->children.empty()) del_core(obj->children.back());
+    while (!obj->children.empty()) del_core(obj->children.front()); // first child first
     detach(obj);
     for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) lv_indev_reset(i, obj);
     _lv_event_mark_deleted(obj);
@@ -93,16 +93,17 @@ lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent)
     obj->img_zoom = LV_IMG_ZOOM_NONE;
     obj->bar_max = 100;
     obj->flags = LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_CLICK_FOCUSABLE | LV_OBJ_FLAG_SNAPPABLE |
-                 LV_OBJ_FLAG_PRESS_LOCK | LV_OBJ_FLAG_SCROLL_ELASTIC | LV_OBJ_FLAG_SCROLL_MOMENTUM |
-                 LV_OBJ_FLAG_SCROLL_WITH_ARROW | LV_OBJ_FLAG_SCROLL_CHAIN | LV_OBJ_FLAG_SCROLL_ON_FOCUS |
-                 LV_OBJ_FLAG_SCROLLABLE | LV_OBJ_FLAG_GESTURE_BUBBLE;
+                 LV_OBJ_FLAG_SCROLL_ELASTIC | LV_OBJ_FLAG_SCROLL_MOMENTUM | LV_OBJ_FLAG_SCROLL_WITH_ARROW |
+                 LV_OBJ_FLAG_SCROLLABLE;
+    // A screen has nothing to pass presses, scrolls or gestures on to.
+    if (parent) obj->flags |= LV_OBJ_FLAG_PRESS_LOCK | LV_OBJ_FLAG_SCROLL_CHAIN | LV_OBJ_FLAG_GESTURE_BUBBLE;
     obj->scrollbar_mode = LV_SCROLLBAR_MODE_AUTO;
     obj->scroll_dir = LV_DIR_ALL;
     if (parent) {
         obj->disp = parent->disp;
         parent->children.push_back(obj);
-        obj->w = LV_DPX(100);
-        obj->h = LV_DPX(50);
+        obj->w = LV_DPI_DEF;
+        obj->h = LV_DPI_DEF;
         obj->coords = {parent->coords.x1, parent->coords.y1, parent->coords.x1 + obj->w - 1,
                        parent->coords.y1 + obj->h - 1};
     } else {
@@ -146,7 +147,11 @@ void lv_obj_del_async(lv_obj_t *obj) { lv_async_call(async_del_cb, obj); }
 void lv_obj_clean(lv_obj_t *obj)
 {
     if (!obj) return;
-    while (!obj->children.empty()) lv_obj_del(obj->children.back());
+    while (!obj->children.empty()) lv_obj_del(obj->children.front());
+    // New content of a cleaned panel starts unscrolled.
+    obj->scroll_x = 0;
+    obj->scroll_y = 0;
+    _lv_obj_mark_dirty(obj);
 }
 
 bool lv_obj_is_valid(const lv_obj_t *obj)

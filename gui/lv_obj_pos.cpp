@@ -251,7 +251,13 @@ void lv_obj_get_content_coords(const lv_obj_t *obj, lv_area_t *area)
     area->y2 -= space_bottom(obj);
 }
 
-bool lv_obj_hit_test(lv_obj_t *obj, const lv_point_t *point) { return _lv_area_is_point_on(&obj->coords, point, 0); }
+// Only clickable, enabled objects take the pointer; a press on a disabled one goes
+// to whatever lies below it.
+bool lv_obj_hit_test(lv_obj_t *obj, const lv_point_t *point)
+{
+    if (!(obj->flags & LV_OBJ_FLAG_CLICKABLE) || (obj->state & LV_STATE_DISABLED)) return false;
+    return _lv_area_is_point_on(&obj->coords, point, 0);
+}
 
 void lv_obj_invalidate(const lv_obj_t *obj)
 {

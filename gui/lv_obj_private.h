@@ -86,8 +86,10 @@ struct lv_draw_ctx_t {
 void lv_draw_rect_fill(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius, lv_color_t color, lv_opa_t opa);
 void lv_draw_rect_ring(lv_draw_ctx_t *ctx, const lv_area_t *outer, lv_coord_t radius, lv_coord_t width,
                        lv_color_t color, lv_opa_t opa, lv_border_side_t side);
+// `hole` (radius hole_radius), when given, is the object's body: no shadow shows
+// through a body that is not opaque.
 void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius, lv_coord_t width,
-                    lv_color_t color, lv_opa_t opa);
+                    lv_color_t color, lv_opa_t opa, const lv_area_t *hole, lv_coord_t hole_radius);
 void lv_draw_alpha_map(lv_draw_ctx_t *ctx, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h,
                        const uint8_t *map, lv_color_t color, lv_opa_t opa);
 void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_img_dsc_t *img, uint16_t zoom,

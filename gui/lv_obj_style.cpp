@@ -23,7 +23,7 @@ int find_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, lv_styl
         int weight = (int)(e.selector & 0xFFFF);
         if (weight <= best_weight) continue;
         lv_style_value_t v;
-        if (lv_style_get_prop(e.style, prop, &v)) {
+        if (lv_style_get_prop(e.style, prop, &v) == LV_RES_OK) {
             *out = v;
             best_weight = weight;
             if ((lv_state_t)weight == obj->state) break;

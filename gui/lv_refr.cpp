@@ -16,8 +16,11 @@ void draw_main(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa, bool *border_pos
         lv_coord_t ox = lv_obj_get_style_shadow_ofs_x(obj, LV_PART_MAIN);
         lv_coord_t oy = lv_obj_get_style_shadow_ofs_y(obj, LV_PART_MAIN);
         lv_area_t s = {c->x1 + ox - spread, c->y1 + oy - spread, c->x2 + ox + spread, c->y2 + oy + spread};
+        // An opaque body covers its shadow anyway; a see-through one must not show it.
+        bool opaque_body = lv_obj_get_style_bg_opa(obj, LV_PART_MAIN) == LV_OPA_COVER;
         lv_draw_shadow(ctx, &s, radius + spread, sw, lv_obj_get_style_shadow_color(obj, LV_PART_MAIN),
-                       lv_opa_mul(opa, lv_obj_get_style_shadow_opa(obj, LV_PART_MAIN)));
+                       lv_opa_mul(opa, lv_obj_get_style_shadow_opa(obj, LV_PART_MAIN)), opaque_body ? nullptr : c,
+                       radius);
     }
 
     lv_opa_t bg_opa = lv_opa_mul(opa, lv_obj_get_style_bg_opa(obj, LV_PART_MAIN));

@@ -115,23 +115,23 @@ bool lv_style_remove_prop(lv_style_t *style, lv_style_prop_t prop)
     return false;
 }
 
-int lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value)
+lv_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value)
 {
     if (!style->props) {
         if (style->prop_cnt == 1 && style->prop1 == prop) {
             *value = style->value1;
-            return 1;
+            return LV_RES_OK;
         }
-        return 0;
+        return LV_RES_INV;
     }
     const style_prop *p = props_of(style);
     for (uint32_t i = 0; i < style->prop_cnt; i++) {
         if (p[i].prop == prop) {
             *value = p[i].value;
-            return 1;
+            return LV_RES_OK;
         }
     }
-    return 0;
+    return LV_RES_INV;
 }
 
 bool lv_style_is_empty(const lv_style_t *style) { return style->prop_cnt == 0; }

@@ -98,8 +98,8 @@ void lv_style_init(lv_style_t *style);
 void lv_style_reset(lv_style_t *style);
 void lv_style_set_prop(lv_style_t *style, lv_style_prop_t prop, lv_style_value_t value);
 bool lv_style_remove_prop(lv_style_t *style, lv_style_prop_t prop);
-// 1 and the value when the style has the property, else 0.
-int lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value);
+// LV_RES_OK and the value when the style has the property, else LV_RES_INV.
+lv_res_t lv_style_get_prop(const lv_style_t *style, lv_style_prop_t prop, lv_style_value_t *value);
 bool lv_style_is_empty(const lv_style_t *style);
 lv_style_value_t lv_style_prop_get_default(lv_style_prop_t prop);
 bool lv_style_prop_is_inherited(lv_style_prop_t prop);

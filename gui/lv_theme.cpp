@@ -49,15 +49,17 @@ void theme_init()
     lv_style_set_shadow_color(&th.btn, lv_palette_main(LV_PALETTE_GREY));
     lv_style_set_shadow_width(&th.btn, dpx(3));
     lv_style_set_shadow_opa(&th.btn, LV_OPA_50);
-    lv_style_set_shadow_ofs_y(&th.btn, dpx(4));
+    // The light theme scales this offset twice for the density: 4 -> 3 -> 2 px at 130 dpi.
+    lv_style_set_shadow_ofs_y(&th.btn, dpx(dpx(4)));
     lv_style_set_pad_hor(&th.btn, pad_def);
     lv_style_set_pad_ver(&th.btn, pad_small);
-    lv_style_set_pad_gap(&th.btn, dpx(4));
+    lv_style_set_pad_gap(&th.btn, dpx(5));
 
     lv_style_init(&th.bar_bg);
     lv_style_set_radius(&th.bar_bg, LV_RADIUS_CIRCLE);
-    lv_style_set_bg_opa(&th.bar_bg, LV_OPA_COVER);
-    lv_style_set_bg_color(&th.bar_bg, lv_color_mix(primary, lv_color_white(), LV_OPA_20));
+    // A muted primary: the colour at 20 % over whatever lies below (black on the boot screen).
+    lv_style_set_bg_opa(&th.bar_bg, LV_OPA_20);
+    lv_style_set_bg_color(&th.bar_bg, primary);
 
     lv_style_init(&th.bar_ind);
     lv_style_set_radius(&th.bar_ind, LV_RADIUS_CIRCLE);

@@ -14,6 +14,7 @@ extern "C" {
 #define LVGL_VERSION_PATCH 0
 
 #define LV_COLOR_DEPTH 32
+#define LV_COLOR_SIZE 32 // bits of one lv_color_t
 #define LV_DPI_DEF 130
 #define LV_DISP_DEF_REFR_PERIOD 30
 #define LV_INDEV_DEF_READ_PERIOD 30
@@ -35,6 +36,10 @@ typedef uint8_t lv_opa_t;
 #define LV_COORD_IS_PCT(x) (LV_COORD_IS_SPEC(x) && LV_COORD_PLAIN(x) <= 2000)
 #define LV_COORD_GET_PCT(x) (LV_COORD_PLAIN(x) > 1000 ? 1000 - LV_COORD_PLAIN(x) : LV_COORD_PLAIN(x))
 #define LV_RADIUS_CIRCLE 0x7FFF
+
+// Placement attributes of generated image and font data (none needed here).
+#define LV_ATTRIBUTE_MEM_ALIGN
+#define LV_ATTRIBUTE_LARGE_CONST
 
 #define LV_MIN(a, b) ((a) < (b) ? (a) : (b))
 #define LV_MAX(a, b) ((a) > (b) ? (a) : (b))
@@ -84,8 +89,7 @@ enum {
 enum { LV_RES_INV = 0, LV_RES_OK = 1 };
 typedef uint8_t lv_res_t;
 
-enum { LV_ANIM_OFF = 0, LV_ANIM_ON = 1 };
-typedef uint8_t lv_anim_enable_t;
+typedef enum { LV_ANIM_OFF = 0, LV_ANIM_ON = 1 } lv_anim_enable_t;
 
 static inline lv_color_t lv_color_make(uint8_t r, uint8_t g, uint8_t b)
 {

@@ -62,6 +62,10 @@ bool evdev_set_file(const char *dev_name)
     return open_device(path.c_str());
 }
 
+// Integer linear mapping of x from [in_min, in_max] to [out_min, out_max], for
+// panels whose raw range differs from the screen. Kept out of the header: a
+// global `map` there would collide with callers' own names.
+int map(int x, int in_min, int in_max, int out_min, int out_max);
 int map(int x, int in_min, int in_max, int out_min, int out_max)
 {
     if (in_max == in_min) return out_min; // empty input range: nothing to scale

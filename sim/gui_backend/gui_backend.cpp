@@ -137,7 +137,12 @@ lv_indev_t *gui_backend_indev(void) { return be.indev; }
 
 void gui_backend_pointer(lv_coord_t x, lv_coord_t y, bool pressed) { be.script.push_back(reading{{x, y}, pressed}); }
 void gui_backend_press(lv_coord_t x, lv_coord_t y) { gui_backend_pointer(x, y, true); }
-void gui_backend_release(void) { gui_backend_pointer(be.last.p.x, be.last.p.y, false); }
+// Released where the last queued (or, with none queued, the last read) reading was.
+void gui_backend_release(void)
+{
+    lv_point_t p = be.script.empty() ? be.last.p : be.script.back().p;
+    gui_backend_pointer(p.x, p.y, false);
+}
 
 void gui_backend_tap(lv_coord_t x, lv_coord_t y)
 {

@@ -96,6 +96,22 @@ TEST_F(GuiDraw, ButtonBodyColourInBgraOrder)
     EXPECT_EQ(out.r, 0xFF);
 }
 
+TEST_F(GuiDraw, ShadowDoesNotShowThroughASeeThroughBody)
+{
+    // A theme button (grey shadow 2 px down) made half transparent: its middle is the
+    // body over white and nothing else; below its bottom edge the shadow still shows.
+    lv_obj_t *btn = lv_btn_create(scr);
+    lv_obj_set_pos(btn, 100, 100);
+    lv_obj_set_size(btn, 60, 30);
+    lv_obj_set_style_bg_color(btn, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(btn, LV_OPA_50, 0);
+    take();
+    bgra mid = at(130, 115);
+    EXPECT_NEAR(mid.r, 128, 1);
+    EXPECT_EQ(mid.r, mid.b);
+    EXPECT_LT(at(130, 130).r, 0xFF); // the shadow under the bottom edge
+}
+
 TEST_F(GuiDraw, LabelTextIsDrawnInsideItsBox)
 {
     lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
@@ -210,6 +226,28 @@ TEST_F(GuiDraw, BorderRadiusAndBarIndicator)
     EXPECT_EQ(at(30, 102).g, 0xFF);  // indicator
     EXPECT_EQ(at(30, 102).r, 0x00);
     EXPECT_NE(at(80, 102).r, 0x00);  // past the value: the bar's own background
+}
+
+TEST_F(GuiDraw, ThemeBarTrackIsMutedOverWhatLiesBelow)
+{
+    // The boot bar: the theme's track is the primary colour at opacity 51 over the
+    // black screen, so it reads dark blue there, light blue over white.
+    lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
+    lv_obj_t *white = plain_box(scr, 0, 150, 320, 20, 0xFFFFFF);
+    (void)white;
+    lv_obj_t *on_black = lv_bar_create(scr);
+    lv_obj_set_size(on_black, 182, 6);
+    lv_obj_set_pos(on_black, 69, 100);
+    lv_obj_t *on_white = lv_bar_create(scr);
+    lv_obj_set_size(on_white, 182, 6);
+    lv_obj_set_pos(on_white, 69, 157);
+    take();
+    bgra dark = at(160, 102), light = at(160, 159);
+    EXPECT_NEAR(dark.r, 0x21 * 51 / 255, 1);
+    EXPECT_NEAR(dark.g, 0x96 * 51 / 255, 1);
+    EXPECT_NEAR(dark.b, 0xF3 * 51 / 255, 1);
+    EXPECT_NEAR(light.r, 0xFF - (0xFF - 0x21) * 51 / 255, 1);
+    EXPECT_NEAR(light.b, 0xFF - (0xFF - 0xF3) * 51 / 255, 1);
 }
 
 TEST_F(GuiDraw, ObjectOpacityFadesItsChildren)

@@ -92,12 +92,25 @@ TEST_F(GuiEvent, CancelDeletingItsDialogFromReleasedIsSafe)
     gui_backend_run(100); // the pointer goes on working
 }
 
-TEST_F(GuiEvent, DisabledObjectsGetNoInputEvents)
+TEST_F(GuiEvent, DisabledObjectsLetThePointerThroughToWhatLiesBelow)
 {
-    lv_obj_t *b = button(scr, 10, 10, "off");
+    lv_obj_t *panel = lv_obj_create(scr);
+    lv_obj_set_size(panel, 200, 100);
+    lv_obj_add_event_cb(panel, record_cb, LV_EVENT_ALL, const_cast<char *>("panel"));
+    lv_obj_t *b = button(panel, 10, 10, "off");
     lv_obj_add_state(b, LV_STATE_DISABLED);
     gui_backend_click_obj(b);
-    EXPECT_TRUE(log_lines.empty());
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"panel:pressed", "panel:released", "panel:clicked"}));
+    // Enabled again, it takes the tap itself.
+    log_lines.clear();
+    lv_obj_clear_state(b, LV_STATE_DISABLED);
+    gui_backend_click_obj(b);
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"off:pressed", "off:released", "off:clicked"}));
+    // The program may still send it events while it is disabled.
+    log_lines.clear();
+    lv_obj_add_state(b, LV_STATE_DISABLED);
+    lv_event_send(b, LV_EVENT_RELEASED, nullptr);
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"off:released"}));
 }
 
 TEST_F(GuiEvent, DraggingReportsTheMovementOfEachRead)
@@ -155,7 +168,8 @@ TEST_F(GuiEvent, DeleteEventsReachEveryObjectOfACleanedScreen)
     lv_obj_t *panel = lv_obj_create(scr);
     button(panel, 0, 0, "b");
     lv_obj_clean(scr);
-    EXPECT_EQ(log_lines, (std::vector<std::string>{"b:delete", "a:delete"}));
+    // First child first; a parent hears of its deletion before its children do.
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"a:delete", "b:delete"}));
     EXPECT_TRUE(lv_obj_is_valid(scr));
 }
 

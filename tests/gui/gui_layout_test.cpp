@@ -177,8 +177,17 @@ TEST_F(GuiLayout, DefaultThemeSpacingOfPlainObjectsAndButtons)
     EXPECT_EQ(lv_obj_get_style_pad_top(btn, LV_PART_MAIN), 8);
     EXPECT_EQ(lv_obj_get_style_pad_left(btn, LV_PART_MAIN), 13);
     EXPECT_EQ(lv_obj_get_style_border_width(btn, LV_PART_MAIN), 0);
-    EXPECT_EQ(lv_obj_get_width(card), 81);
-    EXPECT_EQ(lv_obj_get_height(card), 41);
+    EXPECT_EQ(lv_obj_get_style_radius(card, LV_PART_MAIN), 7);
+    EXPECT_EQ(lv_obj_get_style_pad_row(card, LV_PART_MAIN), 8);
+    EXPECT_EQ(lv_obj_get_style_radius(btn, LV_PART_MAIN), 7);
+    EXPECT_EQ(lv_obj_get_style_pad_column(btn, LV_PART_MAIN), 4);
+    EXPECT_EQ(lv_obj_get_style_shadow_width(btn, LV_PART_MAIN), 2);
+    EXPECT_EQ(lv_obj_get_style_shadow_ofs_y(btn, LV_PART_MAIN), 2);
+    EXPECT_EQ(lv_obj_get_style_bg_color(btn, LV_PART_MAIN).full, 0xFF2196F3u);
+    EXPECT_EQ(lv_obj_get_style_text_color(label, LV_PART_MAIN).full, 0xFFFFFFFFu);
+    // A plain object starts LV_DPI_DEF square.
+    EXPECT_EQ(lv_obj_get_width(card), 130);
+    EXPECT_EQ(lv_obj_get_height(card), 130);
     // The button wraps its label.
     EXPECT_EQ(lv_obj_get_width(btn), lv_obj_get_width(label) + 26);
     EXPECT_EQ(lv_obj_get_height(btn), lv_obj_get_height(label) + 16);

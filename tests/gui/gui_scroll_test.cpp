@@ -72,6 +72,19 @@ TEST_F(GuiScroll, ScrollToIsBoundedByTheContentAndMovesTheChildren)
     EXPECT_EQ(lv_obj_get_scroll_y(bar), 0);
 }
 
+TEST_F(GuiScroll, CleaningAPanelStartsItsNewContentUnscrolled)
+{
+    // A tab panel scrolled down and then refilled shows the new content from its top.
+    lv_obj_scroll_to_y(bar, 60, LV_ANIM_OFF);
+    lv_obj_clean(bar);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 0);
+    lv_obj_t *row = lv_obj_create(bar);
+    lv_obj_set_size(row, 36, 36);
+    lv_obj_set_pos(row, 0, 5);
+    lv_obj_update_layout(scr);
+    EXPECT_EQ(screen_y(row), 33 + 5);
+}
+
 TEST_F(GuiScroll, DraggingScrollsAndSuppressesTheClick)
 {
     gui_backend_press(20, 150);

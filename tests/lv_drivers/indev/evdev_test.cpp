@@ -18,6 +18,9 @@
 
 namespace fs = std::filesystem;
 
+// The driver's raw-range mapping; not in its header.
+int map(int x, int in_min, int in_max, int out_min, int out_max);
+
 namespace {
 
 struct ev {

@@ -1,0 +1,1 @@
+add_gtest(gui_api_test SOURCES gui_api_test.cpp LIBS gui)
