@@ -17,26 +17,27 @@ int board_gpio_path(int gpio, const char *file, char *buf, size_t size)
     return 0;
 }
 
-static int write_number(const char *path, int n)
+// The path of one of the line's files; false (errno set) when it does not fit.
+static bool line_file(int gpio, const char *file, char (&path)[64])
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return board_file_write(path, text);
+    if (board_gpio_path(gpio, file, path, sizeof path) != 0) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
 }
 
 static int write_line_file(int gpio, const char *file, const char *text)
 {
     char path[64];
-    if (board_gpio_path(gpio, file, path, sizeof path) != 0) {
-        errno = ENAMETOOLONG;
+    if (!line_file(gpio, file, path))
         return BOARD_ERR_OPEN;
-    }
     return board_file_write(path, text);
 }
 
-int board_gpio_export(int gpio) { return write_number(BOARD_GPIO_EXPORT, gpio); }
+int board_gpio_export(int gpio) { return board_file_write_int(BOARD_GPIO_EXPORT, gpio); }
 
-int board_gpio_unexport(int gpio) { return write_number(BOARD_GPIO_UNEXPORT, gpio); }
+int board_gpio_unexport(int gpio) { return board_file_write_int(BOARD_GPIO_UNEXPORT, gpio); }
 
 int board_gpio_set_direction(int gpio, const char *dir) { return write_line_file(gpio, "direction", dir); }
 
@@ -47,10 +48,8 @@ int board_gpio_write(int gpio, int value) { return write_line_file(gpio, "value"
 int board_gpio_read(int gpio, int *value)
 {
     char path[64];
-    if (board_gpio_path(gpio, "value", path, sizeof path) != 0) {
-        errno = ENAMETOOLONG;
+    if (!line_file(gpio, "value", path))
         return BOARD_ERR_OPEN;
-    }
     char text[3];
     int n = board_file_read(path, text, sizeof text);
     if (n < 0)

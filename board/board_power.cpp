@@ -2,7 +2,6 @@
 
 #include "board_sysfs.h"
 
-#include <cstdio>
 #include <string>
 
 int board_battery_read_line(const char *name, char *buf, size_t size)
@@ -11,9 +10,4 @@ int board_battery_read_line(const char *name, char *buf, size_t size)
     return board_file_read_line(path.c_str(), buf, size);
 }
 
-int board_led_write(const char *led_path, int state)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", state);
-    return board_file_write(led_path, text);
-}
+int board_led_write(const char *led_path, int state) { return board_file_write_int(led_path, state); }

@@ -2,7 +2,6 @@
 
 #include "board_sysfs.h"
 
-#include <cstdio>
 #include <string>
 
 static std::string attr_path(const char *attr) { return std::string(BOARD_PWM_CHANNEL "/") + attr; }
@@ -13,12 +12,7 @@ int board_pwm_export(void) { return board_file_write(BOARD_PWM_EXPORT, "2"); }
 
 int board_pwm_write(const char *attr, const char *text) { return board_file_write(attr_path(attr).c_str(), text); }
 
-int board_pwm_write_int(const char *attr, int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return board_pwm_write(attr, text);
-}
+int board_pwm_write_int(const char *attr, int value) { return board_file_write_int(attr_path(attr).c_str(), value); }
 
 int board_pwm_read_line(const char *attr, char *buf, size_t size)
 {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -66,6 +67,13 @@ int board_file_write(const char *abs_path, const char *text)
         return BOARD_ERR_IO;
     }
     return BOARD_OK;
+}
+
+int board_file_write_int(const char *abs_path, int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return board_file_write(abs_path, text);
 }
 
 int board_file_read(const char *abs_path, char *buf, size_t size)

@@ -13,6 +13,8 @@
 // Writes `text` in one write() to an existing file (never creates it: a missing
 // attribute is an error on the device too). BOARD_OK, BOARD_ERR_OPEN, BOARD_ERR_IO.
 int board_file_write(const char *abs_path, const char *text);
+// The same with `value` written as decimal text.
+int board_file_write_int(const char *abs_path, int value);
 
 // Reads at most size-1 bytes from offset 0 into `buf`, NUL-terminated.
 // Returns the byte count (>= 0), BOARD_ERR_OPEN or BOARD_ERR_IO.

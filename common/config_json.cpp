@@ -2,26 +2,14 @@
 // itself is read and written in system_config.cpp.
 #include "system_config.h"
 
+#include "config_numbers.h"
+
 #include <cjson/cJSON.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-// A JSON number as int: the integer part, saturated at the int range (a
-// double beyond it has no int value; 1e999 parses as infinity).
-int integer_part(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 const cJSON *child(const cJSON *obj, const char *key)
 {
@@ -62,8 +50,6 @@ void take_enum(const cJSON *obj, const char *key, E *out, int last, E fallback)
 }
 
 int clamp_percent(int v) { return v <= 0 ? 1 : (v > 100 ? 100 : v); }
-
-int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool add_int(cJSON *obj, const char *key, int v) { return cJSON_AddNumberToObject(obj, key, v) != nullptr; }
 

@@ -2,10 +2,9 @@
 // main thread.
 #include "system_config.h"
 
+#include "config_numbers.h"
 #include "ir_glue.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -24,19 +23,6 @@ ITAPaletteType palette_of(ColorMode mode)
     }
     return ITA_WHITE_HEAT;
 }
-
-int whole_degrees(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<float>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<float>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
-int clamp_alarm(int v) { return v < ALARM_TEMP_MIN ? ALARM_TEMP_MIN : (v > ALARM_TEMP_MAX ? ALARM_TEMP_MAX : v); }
 
 }  // namespace
 
@@ -90,7 +76,7 @@ int set_reflected_temperature(float celsius)
 {
     float r = celsius;
     ITA_MeasureControl(instance, ITA_REFLECT_TEMP, &r);
-    config_get()->measurement.reflect_temp = whole_degrees(r);
+    config_get()->measurement.reflect_temp = integer_part(r);
     config_update();
     return 0;
 }
@@ -177,7 +163,7 @@ int set_alarms_enable(int index, bool enable)
 int set_alarms_value(int index, int value)
 {
     AlarmSettings *a = &config_get()->temperature.alarms;
-    value = clamp_alarm(value);
+    value = clamp_int(value, ALARM_TEMP_MIN, ALARM_TEMP_MAX);
     if (index == 0) {
         int h = a->high_temp;
         if (value < h || h - 1 >= ALARM_TEMP_MIN) {

@@ -1,13 +1,13 @@
 #include "board_gpio.h"
 #include "board_path.h"
 #include "board_sysfs.h"
+#include "support/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -28,12 +28,8 @@ protected:
         unsetenv(BOARD_ROOT_ENV);
         std::filesystem::remove_all(root_);
     }
-    void put(const char *abs, const char *text) { std::ofstream(root_ + abs) << text; }
-    std::string get(const char *abs)
-    {
-        std::ifstream in(root_ + abs);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void put(const char *abs, const char *text) { write_text(root_ + abs, text); }
+    std::string get(const char *abs) { return read_text(root_ + abs); }
     std::string root_;
 };
 

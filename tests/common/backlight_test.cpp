@@ -1,10 +1,9 @@
 #include "sim/sim_fixture.h"
+#include "support/text_file.h"
 
 #include "backlight.h"
 #include "board_power.h"
 #include "system_config.h"
-
-#include <fstream>
 
 namespace {
 
@@ -20,16 +19,14 @@ class Backlight : public SimBoardTest, public ::testing::WithParamInterface<Back
 TEST_P(Backlight, WritesTheRoundedShareOfTheMaximum)
 {
     const BacklightCase &c = GetParam();
-    std::ofstream(at(BOARD_BACKLIGHT_MAX)) << c.max << "\n";
-    std::ofstream(at(BOARD_BACKLIGHT_BRIGHTNESS)) << "7\n";
+    write_text(at(BOARD_BACKLIGHT_MAX), std::to_string(c.max) + "\n");
+    write_text(at(BOARD_BACKLIGHT_BRIGHTNESS), "7\n");
     set_default_config(config_get());
     EXPECT_EQ(set_backlight_percent(c.percent), c.rc);
     EXPECT_EQ(sim_board_backlight(), c.written < 0 ? 7 : c.written);
     EXPECT_EQ(config_get()->system.screen_brightness, c.rc == 0 ? c.percent : 80);
     if (c.written >= 0) {
-        std::ifstream in(at(BOARD_BACKLIGHT_BRIGHTNESS));
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(text, std::to_string(c.written) + "\n");
+        EXPECT_EQ(read_text(at(BOARD_BACKLIGHT_BRIGHTNESS)), std::to_string(c.written) + "\n");
     }
 }
 
@@ -54,7 +51,7 @@ TEST_F(SimBoardTest, BacklightWithoutAMaximumWritesNothing)
 {
     std::filesystem::remove(at(BOARD_BACKLIGHT_MAX));
     EXPECT_EQ(set_backlight_percent(50), 1);
-    std::ofstream(at(BOARD_BACKLIGHT_MAX)) << "bright\n";
+    write_text(at(BOARD_BACKLIGHT_MAX), "bright\n");
     EXPECT_EQ(perform_screen_blanking(), 1);
     EXPECT_EQ(sim_board_backlight(), 0);
 }

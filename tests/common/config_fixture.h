@@ -5,13 +5,30 @@
 #include "ir_glue.h"
 #include "ita_fake.h"
 #include "sim/sim_fixture.h"
+#include "support/text_file.h"
 #include "system_config.h"
 
 #include <cjson/cJSON.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+// One field of the record each, for tables of cases.
+namespace field {
+inline int color(const SystemConfig &c) { return c.color_mode; }
+inline int emissivity(const SystemConfig &c) { return c.measurement.emissivity; }
+inline int distance(const SystemConfig &c) { return c.measurement.distance; }
+inline int reflect(const SystemConfig &c) { return c.measurement.reflect_temp; }
+inline int range(const SystemConfig &c) { return c.temperature.temp_range; }
+inline int unit(const SystemConfig &c) { return c.temperature.unit; }
+inline int max_mark(const SystemConfig &c) { return c.temperature.max_temp_mark; }
+inline int min_mark(const SystemConfig &c) { return c.temperature.min_temp_mark; }
+inline int high(const SystemConfig &c) { return c.temperature.alarms.high_temp; }
+inline int language(const SystemConfig &c) { return c.system.language; }
+inline int first_lang(const SystemConfig &c) { return c.system.first_set_language; }
+inline int shutdown(const SystemConfig &c) { return c.system.auto_shutdown; }
+inline int brightness(const SystemConfig &c) { return c.system.screen_brightness; }
+inline int dist_unit(const SystemConfig &c) { return c.system.distance_unit; }
+}  // namespace field
 
 class ConfigTest : public SimBoardTest {
 protected:
@@ -22,12 +39,8 @@ protected:
         set_default_config(config_get());
     }
     std::string file() const { return at(CONFIG_FILE); }
-    void write_file(const std::string &text) const { std::ofstream(file(), std::ios::binary) << text; }
-    std::string read_file() const
-    {
-        std::ifstream in(file(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void write_file(const std::string &text) const { write_text(file(), text); }
+    std::string read_file() const { return read_text(file()); }
     // The default settings text with the value at `path` ("a/b/c") replaced by
     // the JSON text `value`, or removed when `value` is null.
     static std::string defaults_with(const char *path, const char *value)

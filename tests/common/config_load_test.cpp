@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace field;
+
 // One value of the file and what the loader makes of it.
 struct LoadCase {
     const char *path;
@@ -11,20 +13,6 @@ struct LoadCase {
     int (*field)(const SystemConfig &);
     int want;
 };
-
-int emissivity(const SystemConfig &c) { return c.measurement.emissivity; }
-int distance(const SystemConfig &c) { return c.measurement.distance; }
-int reflect(const SystemConfig &c) { return c.measurement.reflect_temp; }
-int color(const SystemConfig &c) { return c.color_mode; }
-int range(const SystemConfig &c) { return c.temperature.temp_range; }
-int unit(const SystemConfig &c) { return c.temperature.unit; }
-int max_mark(const SystemConfig &c) { return c.temperature.max_temp_mark; }
-int language(const SystemConfig &c) { return c.system.language; }
-int first_lang(const SystemConfig &c) { return c.system.first_set_language; }
-int shutdown(const SystemConfig &c) { return c.system.auto_shutdown; }
-int brightness(const SystemConfig &c) { return c.system.screen_brightness; }
-int dist_unit(const SystemConfig &c) { return c.system.distance_unit; }
-int high(const SystemConfig &c) { return c.temperature.alarms.high_temp; }
 
 class ConfigLoad : public ConfigTest, public ::testing::WithParamInterface<LoadCase> {};
 

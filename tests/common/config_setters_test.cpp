@@ -75,18 +75,14 @@ TEST_P(MeasureSetter, SendsTheValueAndStoresItAsSent)
     EXPECT_EQ(c.field(saved), c.stored);
 }
 
-int emiss(const SystemConfig &c) { return c.measurement.emissivity; }
-int dist(const SystemConfig &c) { return c.measurement.distance; }
-int refl(const SystemConfig &c) { return c.measurement.reflect_temp; }
-
 INSTANTIATE_TEST_SUITE_P(Cases, MeasureSetter, ::testing::Values(
-    MeasureCase{[] { set_emissivity(0.95f); }, ITA_SET_EMISS, 0.95f, emiss, 95},
-    MeasureCase{[] { set_emissivity(0.001f); }, ITA_SET_EMISS, 0.01f, emiss, 1},
-    MeasureCase{[] { set_emissivity(3.0f); }, ITA_SET_EMISS, 1.0f, emiss, 100},
-    MeasureCase{[] { set_distance(0.53f); }, ITA_SET_DISTANCE, 0.53f, dist, 53},
-    MeasureCase{[] { set_distance(2.12f); }, ITA_SET_DISTANCE, 2.12f, dist, 212},
-    MeasureCase{[] { set_reflected_temperature(-12.7f); }, ITA_REFLECT_TEMP, -12.7f, refl, -12},
-    MeasureCase{[] { set_reflected_temperature(36.9f); }, ITA_REFLECT_TEMP, 36.9f, refl, 36}));
+    MeasureCase{[] { set_emissivity(0.95f); }, ITA_SET_EMISS, 0.95f, field::emissivity, 95},
+    MeasureCase{[] { set_emissivity(0.001f); }, ITA_SET_EMISS, 0.01f, field::emissivity, 1},
+    MeasureCase{[] { set_emissivity(3.0f); }, ITA_SET_EMISS, 1.0f, field::emissivity, 100},
+    MeasureCase{[] { set_distance(0.53f); }, ITA_SET_DISTANCE, 0.53f, field::distance, 53},
+    MeasureCase{[] { set_distance(2.12f); }, ITA_SET_DISTANCE, 2.12f, field::distance, 212},
+    MeasureCase{[] { set_reflected_temperature(-12.7f); }, ITA_REFLECT_TEMP, -12.7f, field::reflect, -12},
+    MeasureCase{[] { set_reflected_temperature(36.9f); }, ITA_REFLECT_TEMP, 36.9f, field::reflect, 36}));
 
 struct RangeCase {
     int range;
@@ -142,18 +138,17 @@ TEST_P(ChoiceSetter, StoresValidValuesOnlyAndAlwaysSaves)
     EXPECT_EQ(c.field(saved), c.want);
 }
 
-int tunit(const SystemConfig &c) { return c.temperature.unit; }
-int dunit(const SystemConfig &c) { return c.system.distance_unit; }
-int maxm(const SystemConfig &c) { return c.temperature.max_temp_mark; }
-int minm(const SystemConfig &c) { return c.temperature.min_temp_mark; }
-int autooff(const SystemConfig &c) { return c.system.auto_shutdown; }
-
 INSTANTIATE_TEST_SUITE_P(Cases, ChoiceSetter, ::testing::Values(
-    ChoiceCase{set_temp_unit, 1, tunit, 1}, ChoiceCase{set_temp_unit, 2, tunit, 0},
-    ChoiceCase{set_distance_unit, 1, dunit, 1}, ChoiceCase{set_distance_unit, -1, dunit, 0},
-    ChoiceCase{set_temp_max_temp_mark, 0, maxm, 0}, ChoiceCase{set_temp_max_temp_mark, 2, maxm, 1},
-    ChoiceCase{set_temp_min_temp_mark, 0, minm, 0}, ChoiceCase{set_temp_min_temp_mark, 7, minm, 1},
-    ChoiceCase{set_auto_poweroff_time, 3, autooff, 3}, ChoiceCase{set_auto_poweroff_time, 4, autooff, 0}));
+    ChoiceCase{set_temp_unit, 1, field::unit, 1},
+    ChoiceCase{set_temp_unit, 2, field::unit, 0},
+    ChoiceCase{set_distance_unit, 1, field::dist_unit, 1},
+    ChoiceCase{set_distance_unit, -1, field::dist_unit, 0},
+    ChoiceCase{set_temp_max_temp_mark, 0, field::max_mark, 0},
+    ChoiceCase{set_temp_max_temp_mark, 2, field::max_mark, 1},
+    ChoiceCase{set_temp_min_temp_mark, 0, field::min_mark, 0},
+    ChoiceCase{set_temp_min_temp_mark, 7, field::min_mark, 1},
+    ChoiceCase{set_auto_poweroff_time, 3, field::shutdown, 3},
+    ChoiceCase{set_auto_poweroff_time, 4, field::shutdown, 0}));
 
 struct AlarmSetCase {
     int high, low;  // before

@@ -5,12 +5,6 @@
 #include "CorvelLog.h"
 #include "porting.h"
 
-#define CH_LOG(level, ...)                        \
-    do {                                          \
-        if (m_logger)                             \
-            m_logger->output(level, __VA_ARGS__); \
-    } while (0)
-
 namespace {
 
 // Tag 2: package, configuration, flash and cold/hot record memory.
@@ -23,6 +17,19 @@ bool plausible(float t)
 
 }  // namespace
 
+unsigned char *ColdHotRecord::readArea(int cameraID, ITA_REGISTRY *registry, int *ret)
+{
+    auto *area = static_cast<unsigned char *>(porting_calloc_mem(AREA_LEN, 1, kMemTag));
+    if (!area) {
+        *ret = ITA_OUT_OF_MEMORY;
+        return nullptr;
+    }
+    *ret = registry->ReadPrivateData(cameraID, area, AREA_LEN, registry->userParam);
+    if (*ret != 0)
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "ReadPrivateData error code:%d", *ret);
+    return area;
+}
+
 bool ColdHotRecord::recordValid(const unsigned char *area, Record *record) const
 {
     uint32_t stored = 0;
@@ -32,7 +39,7 @@ bool ColdHotRecord::recordValid(const unsigned char *area, Record *record) const
     std::memcpy(&stored, area + OFFSET_CRC, sizeof stored);
     const uint32_t computed = static_cast<uint32_t>(m_crc.calcCRC32(area, OFFSET_CRC));
     if (computed != stored) {
-        CH_LOG(LOG_LEVEL_INFO, "ReadPrivateData check failed. %#x %#x", computed, stored);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "ReadPrivateData check failed. %#x %#x", computed, stored);
         return false;
     }
     return true;
@@ -42,21 +49,19 @@ int ColdHotRecord::isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *
                                int seconds, unsigned char *status)
 {
     if (!registry || !registry->ReadPrivateData) {
-        CH_LOG(LOG_LEVEL_WARN, "isColdOrHot failed.%d", ITA_HAL_UNREGISTER);
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "isColdOrHot failed.%d", ITA_HAL_UNREGISTER);
         return ITA_HAL_UNREGISTER;
     }
     if (!params) {
-        CH_LOG(LOG_LEVEL_WARN, "isColdOrHot mtParams null.");
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "isColdOrHot mtParams null.");
         return ITA_NULL_PTR_ERR;
     }
-    auto *area = static_cast<unsigned char *>(porting_calloc_mem(AREA_LEN, 1, kMemTag));
+    int ret = 0;
+    unsigned char *area = readArea(cameraID, registry, &ret);
     if (!area)
-        return ITA_OUT_OF_MEMORY;
-    const int ret = registry->ReadPrivateData(cameraID, area, AREA_LEN, registry->userParam);
+        return ret;
     Record record{};
-    if (ret != 0) {
-        CH_LOG(LOG_LEVEL_ERROR, "ReadPrivateData error code:%d", ret);
-    } else if (recordValid(area, &record)) {
+    if (ret == 0 && recordValid(area, &record)) {
         const int64_t age = porting_get_time_second() - record.time;
         // A save stamped in the future (clock set back, or a corrupt stamp that
         // happens to pass the CRC) proves nothing about the last run: cold.
@@ -64,13 +69,14 @@ int ColdHotRecord::isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *
             if (plausible(record.temp)) {
                 m_status = HOT;
                 params->orinalShutterTemp = record.temp;
-                CH_LOG(LOG_LEVEL_INFO, "isColdOrHot:hot.%f %d", record.temp, static_cast<int>(age));
+                CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "isColdOrHot:hot.%f %d", record.temp,
+                           static_cast<int>(age));
             } else {
-                CH_LOG(LOG_LEVEL_INFO, "isColdOrHot:hot.Illegal temp:%f time:%d", record.temp,
-                       static_cast<int>(age));
+                CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "isColdOrHot:hot.Illegal temp:%f time:%d", record.temp,
+                           static_cast<int>(age));
             }
         } else {
-            CH_LOG(LOG_LEVEL_INFO, "isColdOrHot:cold.%d", static_cast<int>(age));
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "isColdOrHot:cold.%d", static_cast<int>(age));
         }
     }
     porting_free_mem(area);
@@ -82,27 +88,26 @@ int ColdHotRecord::isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *
 int ColdHotRecord::saveColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *params)
 {
     if (!registry || !registry->ReadPrivateData || !registry->WritePrivateData) {
-        CH_LOG(LOG_LEVEL_WARN, "saveColdOrHot failed.%d", ITA_HAL_UNREGISTER);
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "saveColdOrHot failed.%d", ITA_HAL_UNREGISTER);
         return ITA_HAL_UNREGISTER;
     }
     if (!params) {
-        CH_LOG(LOG_LEVEL_WARN, "saveColdOrHot mtParams null.");
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "saveColdOrHot mtParams null.");
         return ITA_NULL_PTR_ERR;
     }
-    auto *area = static_cast<unsigned char *>(porting_calloc_mem(AREA_LEN, 1, kMemTag));
+    int ret = 0;
+    unsigned char *area = readArea(cameraID, registry, &ret);
     if (!area)
-        return ITA_OUT_OF_MEMORY;
-    int ret = registry->ReadPrivateData(cameraID, area, AREA_LEN, registry->userParam);
+        return ret;
     if (ret != 0) {
         // Writing back a zero-filled area would wipe the 65,516 bytes that are
         // not ours: skip this save, the next one comes in ten minutes.
-        CH_LOG(LOG_LEVEL_ERROR, "ReadPrivateData error code:%d", ret);
         porting_free_mem(area);
         return ret;
     }
     Record record{};
     if (recordValid(area, &record)) {
-        CH_LOG(LOG_LEVEL_INFO, "ReadPrivateData check success.%f %d", record.temp, record.word);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "ReadPrivateData check success.%f %d", record.temp, record.word);
     } else {
         record.temp = 0.0f;
         record.word = 0;
@@ -110,7 +115,7 @@ int ColdHotRecord::saveColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params
     record.time = porting_get_time_second();
     if (m_status == COLD && plausible(params->orinalShutterTemp)) {
         record.temp = params->orinalShutterTemp;
-        CH_LOG(LOG_LEVEL_INFO, "saveColdOrHot update orinalShutterTemp %f", record.temp);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "saveColdOrHot update orinalShutterTemp %f", record.temp);
     }
     std::memcpy(area + OFFSET_TIME, &record.time, sizeof record.time);
     std::memcpy(area + OFFSET_TEMP, &record.temp, sizeof record.temp);
@@ -119,9 +124,9 @@ int ColdHotRecord::saveColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params
     std::memcpy(area + OFFSET_CRC, &crc, sizeof crc);
     ret = registry->WritePrivateData(cameraID, area, AREA_LEN, registry->userParam);
     if (ret != 0)
-        CH_LOG(LOG_LEVEL_ERROR, "WritePrivateData error code:%d", ret);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "WritePrivateData error code:%d", ret);
     else
-        CH_LOG(LOG_LEVEL_INFO, "WritePrivateData success.");
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "WritePrivateData success.");
     porting_free_mem(area);
     return ret;
 }

@@ -47,6 +47,9 @@ private:
         float temp;
         int32_t word;
     };
+    // The whole area, read into a fresh buffer (free with porting_free_mem) with
+    // the read's result in *ret; null (*ret ITA_OUT_OF_MEMORY) without memory.
+    unsigned char *readArea(int cameraID, ITA_REGISTRY *registry, int *ret);
     // Unpacks the record of a read area; tells whether its CRC holds.
     bool recordValid(const unsigned char *area, Record *record) const;
 

@@ -7,12 +7,6 @@
 #include "CorvelLog.h"
 #include "porting.h"
 
-#define PARSER_LOG(level, ...)                    \
-    do {                                          \
-        if (m_logger)                             \
-            m_logger->output(level, __VA_ARGS__); \
-    } while (0)
-
 namespace {
 
 // Tag 2: package, configuration, flash and cold/hot record memory.
@@ -124,6 +118,13 @@ bool Parser::ensureCurveCapacity(int entries)
     return true;
 }
 
+int Parser::logFailure(int ret, const char *what)
+{
+    if (ret != 0)
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "%s ret=%d", what, ret);
+    return ret;
+}
+
 int Parser::readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout)
 {
     if (!m_headerBuf) {
@@ -131,17 +132,14 @@ int Parser::readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout)
         if (!m_headerBuf)
             return ITA_OUT_OF_MEMORY;
     }
-    const int ret = io.read(m_headerBuf, 0, PACKAGE_HEADER_REGION);
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData ret=%d", ret);
+    if (int ret = logFailure(io.read(m_headerBuf, 0, PACKAGE_HEADER_REGION), "ReadPackageData"))
         return ret;
-    }
     std::memcpy(head, m_headerBuf, sizeof(DATA_HEAD));
     switch (package_check_header(*head, m_productType, m_width, m_height, layout)) {
     case PackageCheck::Ok:
         return 0;
     case PackageCheck::BadHeader:
-        PARSER_LOG(LOG_LEVEL_ERROR,
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR,
                    "ReadPackageData: Wrong header data. HeaderLen=%d,  FocusNumber=%d, Width=%d, "
                    "Height=%d",
                    head->HeaderLen, head->ucFocusNumber, head->usWidth, head->usHeight);
@@ -149,7 +147,7 @@ int Parser::readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout)
     case PackageCheck::Inconsistent:
         break;
     }
-    PARSER_LOG(LOG_LEVEL_ERROR,
+    CORVEL_LOG(m_logger, LOG_LEVEL_ERROR,
                "ReadPackageData: Inconsistent sections. FocusNumber=%d, Distances=%d, "
                "CurveLength=%d, FpaLen=%d, CurveLen=%d, KLen=%d",
                head->ucFocusNumber, head->ucDistanceNumber, head->usCurveLength,
@@ -176,7 +174,7 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
 {
     if (!has_reader(registry))
         return ITA_HAL_UNREGISTER;
-    PARSER_LOG(LOG_LEVEL_INFO, "parsePackageData range=%d", range);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "parsePackageData range=%d", range);
     const Access io{cameraID, registry, range, lens, &m_lensType};
 
     // Everything is read into scratch buffers and checked first; the package in
@@ -189,14 +187,12 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
 
     DATA_DETECTOR detector = m_detector;
     if (m_productType == 1) {
-        ret = io.read(&detector, layout.headerLen, sizeof detector);
-        if (ret != 0) {
-            PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData ret=%d", ret);
+        ret = logFailure(io.read(&detector, layout.headerLen, sizeof detector), "ReadPackageData");
+        if (ret != 0)
             return ret;
-        }
     }
     const int n = layout.gearPoints;
-    PARSER_LOG(LOG_LEVEL_INFO, "read jwTableNumber = %d, ucGearMark = %d %d %d %d %.24s", n,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read jwTableNumber = %d, ucGearMark = %d %d %d %d %.24s", n,
                head.ucGearMark, head.ucFocusType, head.ucLensType, head.ucReserved188,
                head.cModuleCode);
 
@@ -207,38 +203,32 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     if (!fpa.get() || !pair.get() || (holdsK() && (!slice.get() || !m_k)))
         return ITA_OUT_OF_MEMORY;
 
-    ret = io.read(fpa.get(), layout.fpaOffset(), layout.fpaTableLen);
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData ret=%d", ret);
+    ret = logFailure(io.read(fpa.get(), layout.fpaOffset(), layout.fpaTableLen), "ReadPackageData");
+    if (ret != 0)
         return ret;
-    }
     for (int i = 0; i < n; ++i) {
-        PARSER_LOG(LOG_LEVEL_INFO, "jw %d = %d", i, fpa.get()[i]);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "jw %d = %d", i, fpa.get()[i]);
         // Gears are chosen by "FPA <= entry" and blended between neighbouring
         // entries: a falling table would blend with negative weights. Equal
         // neighbours only leave the gear between them unreachable.
         if (i > 0 && fpa.get()[i] < fpa.get()[i - 1]) {
-            PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData: FPA table not ascending at %d", i);
+            CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "ReadPackageData: FPA table not ascending at %d", i);
             return ITA_WRONG_PACKAGE_HEADER;
         }
     }
 
     // The first pair is that of gear 0 when the package has one gear point, else
     // blocks 0 and 1 (gear 1), as the measurement interpolates from there.
-    ret = readCurvePair(io, layout, n > 1 ? 1 : 0, pair.get());
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData ret=%d", ret);
+    ret = logFailure(readCurvePair(io, layout, n > 1 ? 1 : 0, pair.get()), "ReadPackageData");
+    if (ret != 0)
         return ret;
-    }
-    PARSER_LOG(LOG_LEVEL_INFO, "read curve data end. len=%d %d", 8 * head.usCurveLength,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read curve data end. len=%d %d", 8 * head.usCurveLength,
                layout.curveLen);
 
     if (holdsK()) {
-        ret = io.read(slice.get(), layout.kOffset(), layout.sliceBytes);
-        if (ret != 0) {
-            PARSER_LOG(LOG_LEVEL_ERROR, "ReadPackageData ret=%d", ret);
+        ret = logFailure(io.read(slice.get(), layout.kOffset(), layout.sliceBytes), "ReadPackageData");
+        if (ret != 0)
             return ret;
-        }
     }
     if (!ensureCurveCapacity(std::max(DEFAULT_CURVE_ENTRIES, pairEntries)))
         return ITA_OUT_OF_MEMORY;
@@ -254,7 +244,7 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     std::memcpy(m_curves, pair.get(), sizeof(short) * static_cast<size_t>(pairEntries));
     if (holdsK()) {
         std::memcpy(m_k, slice.get(), sizeof(unsigned short) * static_cast<size_t>(m_frameSize));
-        PARSER_LOG(LOG_LEVEL_INFO, "read K Data end. len=%d", layout.kLen);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read K Data end. len=%d", layout.kLen);
     }
     return 0;
 }
@@ -262,7 +252,7 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
 int Parser::changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldAngle lens)
 {
     if (!m_curves || m_gearPoints <= 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "changeGear failed. ITA_NO_PACKAGE ret=%d", ITA_NO_PACKAGE);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "changeGear failed. ITA_NO_PACKAGE ret=%d", ITA_NO_PACKAGE);
         return ITA_NO_PACKAGE;
     }
     if (!has_reader(registry))
@@ -278,24 +268,20 @@ int Parser::changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldA
     Scratch<unsigned short> slice(holdsK() ? m_frameSize : 0);
     if (!pair.get() || (holdsK() && (!slice.get() || !m_k)))
         return ITA_OUT_OF_MEMORY;
-    int ret = readCurvePair(io, m_layout, gear, pair.get());
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "changeGear ReadPackageData ret=%d", ret);
+    int ret = logFailure(readCurvePair(io, m_layout, gear, pair.get()), "changeGear ReadPackageData");
+    if (ret != 0)
         return ret;
-    }
     if (holdsK()) {
         const int s = package_gear_blocks(gear, m_gearPoints).slice;
-        ret = io.read(slice.get(), m_layout.kOffset() + s * m_layout.sliceBytes,
-                      m_layout.sliceBytes);
-        if (ret != 0) {
-            PARSER_LOG(LOG_LEVEL_ERROR, "changeGear ReadPackageData ret=%d", ret);
+        const int offset = m_layout.kOffset() + s * m_layout.sliceBytes;
+        ret = logFailure(io.read(slice.get(), offset, m_layout.sliceBytes), "changeGear ReadPackageData");
+        if (ret != 0)
             return ret;
-        }
         std::memcpy(m_k, slice.get(), sizeof(unsigned short) * static_cast<size_t>(m_frameSize));
     }
     // In place: the measurement keeps its pointer and sees the new pair at once.
     std::memcpy(m_curves, pair.get(), sizeof(short) * static_cast<size_t>(pairEntries));
-    PARSER_LOG(LOG_LEVEL_INFO, "changgeGear to gear=%d", gear);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "changgeGear to gear=%d", gear);
     return 0;
 }
 
@@ -304,7 +290,7 @@ int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle l
 {
     if (!registry || (!registry->ReadCurveData && !registry->ReadCurveDataEx))
         return ITA_HAL_UNREGISTER;
-    PARSER_LOG(LOG_LEVEL_INFO, "ReadCurveData lensType=%d range=%d gear=%d lltt=%d %#x %#x", lens,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "ReadCurveData lensType=%d range=%d gear=%d lltt=%d %#x %#x", lens,
                range, page, m_lensType, m_lensType & 0xFF, m_lensType >> 8);
     Scratch<short> page16(TEC_CURVE_ENTRIES);
     if (!page16.get())
@@ -318,10 +304,8 @@ int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle l
                                       registry->userParam)
             : registry->ReadCurveDataEx(cameraID, b, bytes, &length, lens, range, page,
                                         &m_lensType, sizeof m_lensType, registry->userParam);
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "parseCurveData ret=%d", ret);
+    if (logFailure(ret, "parseCurveData") != 0)
         return ret;
-    }
     // Grown only after a good read: a failed page leaves the buffer (and the
     // pointer the measurement holds) as it was.
     if (!ensureCurveCapacity(TEC_CURVE_ENTRIES))
@@ -334,11 +318,11 @@ int Parser::parseCalibrateParam(int cameraID, ITA_REGISTRY *registry, ITARange r
                                 Mt_Params *p)
 {
     if (!registry || !registry->ReadCalibrateParam) {
-        PARSER_LOG(LOG_LEVEL_WARN, "ReadCalibrateParam Unregister.");
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "ReadCalibrateParam Unregister.");
         return ITA_HAL_UNREGISTER;
     }
     if (!p) {
-        PARSER_LOG(LOG_LEVEL_WARN, "ReadCalibrateParam mtParams null.");
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "ReadCalibrateParam mtParams null.");
         return ITA_NULL_PTR_ERR;
     }
     float *const targets[] = {&p->nearKFAuto,   &p->nearBAuto,   &p->farKFAuto,   &p->farBAuto,
@@ -361,7 +345,7 @@ int Parser::parseCalibrateParam(int cameraID, ITA_REGISTRY *registry, ITARange r
             p->sDeltaY16 = static_cast<int16_t>(static_cast<int>(v));
         }
     }
-    PARSER_LOG(LOG_LEVEL_INFO,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO,
                "RCP:%f %f %f %f %f %f %f %f %f %d %f %f %f %f %f %f %f %f", p->nearKFAuto,
                p->nearBAuto, p->farKFAuto, p->farBAuto, p->nearKFManual, p->nearBManual,
                p->farKFManual, p->farBManual, p->fKf, p->sDeltaY16, p->fDeltaY16jA,
@@ -390,9 +374,9 @@ int Parser::saveK(int cameraID, unsigned short *k, ITA_REGISTRY *registry, int g
         ret = io.write(&fpaTemp, m_layout.fpaOffset() + s * static_cast<int>(sizeof(short)),
                        sizeof(short));
     if (ret == 0)
-        PARSER_LOG(LOG_LEVEL_INFO, "WritePackageData success!");
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "WritePackageData success!");
     else
-        PARSER_LOG(LOG_LEVEL_ERROR, "WritePackageData failed!");
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "WritePackageData failed!");
     return ret;
 }
 
@@ -410,35 +394,31 @@ int Parser::saveBadPoints(ITA_POINT *points, int count, int cameraID, ITA_REGIST
             points[i].y >= m_height)
             return ITA_ARG_OUT_OF_RANGE;
     }
-    PARSER_LOG(LOG_LEVEL_INFO, "saveBadPoints begin. jwNumber=%d, range=%d", m_gearPoints, range);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "saveBadPoints begin. jwNumber=%d, range=%d", m_gearPoints, range);
     const Access io{cameraID, registry, range, ITA_ANGLE_25, &m_lensType};
     // The target range may be another file than the package in force: its own
     // header gives the offsets, so the other file's K section is what changes.
     DATA_HEAD head{};
     PackageLayout layout{};
-    int ret = readHeader(io, &head, &layout);
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "saveBadPoints ret=%d", ret);
+    int ret = logFailure(readHeader(io, &head, &layout), "saveBadPoints");
+    if (ret != 0)
         return ret;
-    }
     Scratch<unsigned char> section(layout.kLen);
     if (!section.get())
         return ITA_OUT_OF_MEMORY;
-    ret = io.read(section.get(), layout.kOffset(), layout.kLen);
-    if (ret != 0) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "saveBadPoints ret=%d", ret);
+    ret = logFailure(io.read(section.get(), layout.kOffset(), layout.kLen), "saveBadPoints");
+    if (ret != 0)
         return ret;
-    }
     for (int i = 0; i < layout.gearPoints; ++i) {
         unsigned char *slice = section.get() + i * layout.sliceBytes;
         for (int j = 0; j < count; ++j) {
             // High byte of the little-endian entry carries bit 15.
             slice[(points[j].x + points[j].y * m_width) * 2 + 1] |= K_BAD_PIXEL_BIT >> 8;
         }
-        PARSER_LOG(LOG_LEVEL_INFO, "saveBadPoints i=%d count=%d", i, count);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "saveBadPoints i=%d count=%d", i, count);
     }
     ret = io.write(section.get(), layout.kOffset(), layout.kLen);
-    PARSER_LOG(LOG_LEVEL_INFO, "saveBadPoints end. ret=%d", ret);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "saveBadPoints end. ret=%d", ret);
     return ret;
 }
 
@@ -482,7 +462,7 @@ unsigned char *Parser::getReservedData(int *len, bool flag, short value)
     if (n <= 0)
         return nullptr;
     if (!m_fpaArray) {
-        PARSER_LOG(LOG_LEVEL_ERROR, "jwTableArray is nullptr");
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "jwTableArray is nullptr");
         return nullptr;
     }
     const int total = 2 * n + RESERVED_FIXED_LEN;
@@ -550,7 +530,7 @@ int Parser::setReservedData(unsigned char *blob, int len, bool *flag, short *val
             *flag = blob[220 + 2 * n] == 1;
         if (value)
             std::memcpy(value, blob + 221 + 2 * n, sizeof *value);
-        PARSER_LOG(LOG_LEVEL_INFO, "setReservedData %d %d %d %d %d", headLen, n,
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "setReservedData %d %d %d %d %d", headLen, n,
                    flag ? *flag : 0, value ? *value : 0, len);
     }
     return 0;

@@ -83,6 +83,8 @@ private:
     bool ensureCurveCapacity(int entries);
     int readCurvePair(const Access &io, const PackageLayout &layout, int gear, short *pair);
     int readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout);
+    // Logs a failed access as "<what> ret=<code>"; returns the code.
+    int logFailure(int ret, const char *what);
 
     ITAMode m_mode;
     ITAProductType m_productType;

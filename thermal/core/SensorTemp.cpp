@@ -5,12 +5,6 @@
 
 #include "CorvelLog.h"
 
-#define SENSOR_LOG(level, ...)                 \
-    do {                                       \
-        if (m_logger)                          \
-            m_logger->output(level, __VA_ARGS__); \
-    } while (0)
-
 float SensorTemp::getTemp(short code) const
 {
     if (m_productType != 0 && m_productType != 1)
@@ -42,7 +36,7 @@ int SensorTemp::readOne(int cameraID, ITA_REGISTRY *registry, ITA_TEMP_TYPE type
     const int ret = registry->GetSensorTemp(cameraID, type, &kind, &code, &temp,
                                             registry->userParam);
     if (ret < 0) {
-        SENSOR_LOG(LOG_LEVEL_ERROR, failLog, ret);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, failLog, ret);
         return ret;
     }
     // The kind is read as a plain number: a callback may store any value there.
@@ -81,9 +75,9 @@ int SensorTemp::getSensorTemp(int cameraID, ITA_REGISTRY *registry, Mt_Params *p
     const float lens = params->realTimeLensTemp;
     if (std::fabs(fpa - shutter) > SPREAD_WARNING || std::fabs(fpa - lens) > SPREAD_WARNING ||
         std::fabs(shutter - lens) > SPREAD_WARNING)
-        SENSOR_LOG(LOG_LEVEL_ERROR, "GetSensorTemp FpaTemp=%f ShutterTemp=%f LensTemp=%f", fpa,
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "GetSensorTemp FpaTemp=%f ShutterTemp=%f LensTemp=%f", fpa,
                    shutter, lens);
     if (params->isDebug)
-        SENSOR_LOG(LOG_LEVEL_DEBUG, "GetSensor Fpa=%f Shutter=%f Lens=%f", fpa, shutter, lens);
+        CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "GetSensor Fpa=%f Shutter=%f Lens=%f", fpa, shutter, lens);
     return ret;
 }

@@ -135,6 +135,7 @@ private:
     void logClosing(const ConversionPlan &plan, int16_t y, float temp, float near, float far);
     bool ensureTable();
     int fillTable(ConversionPlan &plan, float *table, int max, int min, bool logEnds);
+    int tableAtDistance(float *table, short max, short min, bool logEnds);
     int sampleRange(ConversionPlan &plan, int min, int max, int *sample, float *temp, float *slope);
 
     int m_width;

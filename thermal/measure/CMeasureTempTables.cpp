@@ -14,24 +14,25 @@ inline int clampIndex(int v)
 
 }  // namespace
 
-int CMeasureTempCore::calcTempCurveOld(float *table, short max, short min)
+int CMeasureTempCore::tableAtDistance(float *table, short max, short min, bool logEnds)
 {
     if (!table)
         return ITA_NULL_PTR_ERR;
     ConversionPlan plan;
     if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
         return ret;
-    return fillTable(plan, table, max, min, true);
+    return fillTable(plan, table, max, min, logEnds);
+}
+
+// The two differ only in whether the end conversions are logged.
+int CMeasureTempCore::calcTempCurveOld(float *table, short max, short min)
+{
+    return tableAtDistance(table, max, min, true);
 }
 
 int CMeasureTempCore::calcTempCurve(float *table, short max, short min)
 {
-    if (!table)
-        return ITA_NULL_PTR_ERR;
-    ConversionPlan plan;
-    if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
-        return ret;
-    return fillTable(plan, table, max, min, false);
+    return tableAtDistance(table, max, min, false);
 }
 
 int CMeasureTempCore::calcTempMap(float *table, short max, short min)

@@ -1,7 +1,6 @@
 #include "MTWrapper.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -93,18 +92,6 @@ void MTWrapper::setDefaults(ITARange range)
     p.tempA0 = p.tempA1 = 1.0f;
 }
 
-void MTWrapper::log(LOG_LEVEL_T level, const char *format, ...) const
-{
-    if (!m_logger)
-        return;
-    char line[CorvelLog::kLineSize];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(line, sizeof line, format, ap);
-    va_end(ap);
-    m_logger->output(level, "%s", line);
-}
-
 void MTWrapper::setLogger(CorvelLog *logger)
 {
     m_logger = logger;
@@ -120,8 +107,9 @@ int MTWrapper::loadData(const DATA_HEAD *header, short *fpaArray, short *curves)
     // gear block (near, far); anything else would be read out of bounds.
     if (header->ucFocusNumber < 1 || header->ucFocusNumber > MT_MAX_FPA_GEARS ||
         header->ucDistanceNumber != PACKAGE_CORE_DISTANCES || header->usCurveLength < 1) {
-        log(LOG_LEVEL_ERROR, "loadData: unsupported package gears=%d distances=%d length=%d ret=%d",
-            header->ucFocusNumber, header->ucDistanceNumber, header->usCurveLength, ITA_WRONG_PACKAGE_HEADER);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR,
+                   "loadData: unsupported package gears=%d distances=%d length=%d ret=%d", header->ucFocusNumber,
+                   header->ucDistanceNumber, header->usCurveLength, ITA_WRONG_PACKAGE_HEADER);
         delete m_core;
         m_core = nullptr;
         return ITA_WRONG_PACKAGE_HEADER;
@@ -132,14 +120,15 @@ int MTWrapper::loadData(const DATA_HEAD *header, short *fpaArray, short *curves)
     p.distanceCount = header->ucDistanceNumber;
     p.fieldType = header->ucLensType;
     p.focusType = header->ucFocusType;
-    log(LOG_LEVEL_INFO, "fieldType=%d,focusType=%d,gearMark=%d", p.fieldType, p.focusType, p.gearMark);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "fieldType=%d,focusType=%d,gearMark=%d", p.fieldType, p.focusType,
+               p.gearMark);
     for (int i = 0; i < p.fpaGearCount; ++i) {
         p.gFpaTempArray[i] = fpaArray[i] / 100.0f;   // stored in hundredths
-        log(LOG_LEVEL_INFO, "gFpaTempArray[%d] = %f ", i, p.gFpaTempArray[i]);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "gFpaTempArray[%d] = %f ", i, p.gFpaTempArray[i]);
     }
     for (int i = 0; i < p.distanceCount; ++i) {
         p.gDistanceArray[i] = header->usDistance[i] / 10.0f;   // stored in tenths of a metre
-        log(LOG_LEVEL_INFO, "gDistanceArray[%d] = %f ", i, p.gDistanceArray[i]);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "gDistanceArray[%d] = %f ", i, p.gDistanceArray[i]);
     }
     p.curveStartTemp = header->sCurveStartTemp;
     p.reservedHeaderValue = header->sSecondTemp;
@@ -166,7 +155,7 @@ int MTWrapper::loadConfig(const ITA_MT_CONFIG *entries, int count, ITARange rang
     if (!e) {
         if (hasEntries)
             finishConfig(range, lens);
-        log(LOG_LEVEL_WARN, "MTWrapper::loadConfig  ret = %d ", ITA_NO_MT_CONF);
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "MTWrapper::loadConfig  ret = %d ", ITA_NO_MT_CONF);
         return ITA_NO_MT_CONF;
     }
     Mt_Params &p = m_params;
@@ -189,7 +178,7 @@ int MTWrapper::loadConfig(const ITA_MT_CONFIG *entries, int count, ITARange rang
     };
     for (const auto &v : values) {
         if (e->present[v.key] == 1 && !std::isfinite(v.value)) {
-            log(LOG_LEVEL_WARN, "MTWrapper::loadConfig  ret = %d ", ITA_ARG_OUT_OF_RANGE);
+            CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "MTWrapper::loadConfig  ret = %d ", ITA_ARG_OUT_OF_RANGE);
             return ITA_ARG_OUT_OF_RANGE;
         }
     }
@@ -211,11 +200,12 @@ void MTWrapper::finishConfig(ITARange range, ITAFieldAngle lens)
     if (m_core)
         m_core->RefreshCorrK();
     else
-        log(LOG_LEVEL_INFO, "MTWrapper::loadConfig ITA_MT_NOT_READY");
-    log(LOG_LEVEL_INFO, "MTWrapper::loadConfig  %f %f %f %f %f %f %d %f %f %f %f %f %f %f %f %f %d %d",
-        p.correctDistance, p.distance, p.lowLensCorrK, p.highLensCorrK, p.lowShutterCorrK, p.highShutterCorrK,
-        p.mtDisType, p.coefA1, p.coefA2, p.coefB1, p.coefB2, p.coefC1, p.coefC2, p.coefA3, p.coefB3, p.coefC3,
-        range, lens);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "MTWrapper::loadConfig ITA_MT_NOT_READY");
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO,
+               "MTWrapper::loadConfig  %f %f %f %f %f %f %d %f %f %f %f %f %f %f %f %f %d %d", p.correctDistance,
+               p.distance, p.lowLensCorrK, p.highLensCorrK, p.lowShutterCorrK, p.highShutterCorrK, p.mtDisType,
+               p.coefA1, p.coefA2, p.coefB1, p.coefB2, p.coefC1, p.coefC2, p.coefA3, p.coefB3, p.coefC3, range,
+               lens);
 }
 
 int MTWrapper::refreshShutterStatus(short centreValue, ITAMode mode)
@@ -227,16 +217,17 @@ int MTWrapper::refreshShutterStatus(short centreValue, ITAMode mode)
         m_latchedShutterTemp = p.realTimeShutterTemp;
         if (p.orinalShutterTemp == 0.0f) {
             p.orinalShutterTemp = p.realTimeShutterTemp;
-            log(LOG_LEVEL_INFO, "Cold start.%f", p.orinalShutterTemp);
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Cold start.%f", p.orinalShutterTemp);
         } else {
-            log(LOG_LEVEL_INFO, "Hot start.%f %f", p.orinalShutterTemp, p.realTimeShutterTemp);
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Hot start.%f %f", p.orinalShutterTemp, p.realTimeShutterTemp);
         }
     }
     if (!(p.orinalShutterTemp >= 1.0f && p.orinalShutterTemp <= 100.0f))
         p.orinalShutterTemp = p.realTimeShutterTemp;
     if (p.isShutterBusy || p.isCollectingB) {
         if (p.isDebug)
-            log(LOG_LEVEL_DEBUG, "shutter now. %d %d %d", p.isShutterBusy, p.isCollectingB, m_latchFlag);
+            CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "shutter now. %d %d %d", p.isShutterBusy, p.isCollectingB,
+                       m_latchFlag);
         // Latch once per busy period: the first call sees the shutter as it closed.
         if (m_latchFlag == 0) {
             m_latchedLensTemp = p.realTimeLensTemp;
@@ -250,13 +241,15 @@ int MTWrapper::refreshShutterStatus(short centreValue, ITAMode mode)
     if (mode == ITA_Y16 && p.currentShutterTemp > 1.0f && p.currentShutterTemp < 100.0f) {
         p.lastShutterTemp = p.currentShutterTemp;
         if (p.isDebug)
-            log(LOG_LEVEL_DEBUG, "refreshShutterStatus1 %.2f %.2f %.2f %.2f %d", p.currentShutterTemp,
-                p.currentLensTemp, p.realTimeShutterTemp, p.realTimeLensTemp, p.isShutterBusy);
+            CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "refreshShutterStatus1 %.2f %.2f %.2f %.2f %d",
+                       p.currentShutterTemp, p.currentLensTemp, p.realTimeShutterTemp, p.realTimeLensTemp,
+                       p.isShutterBusy);
     } else {
         p.lastShutterTemp = m_latchedShutterTemp;
         if (p.isDebug)
-            log(LOG_LEVEL_DEBUG, "refreshShutterStatus2 %.2f %.2f %.2f %.2f %d", m_latchedShutterTemp,
-                m_latchedLensTemp, p.realTimeShutterTemp, p.realTimeLensTemp, p.isShutterBusy);
+            CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "refreshShutterStatus2 %.2f %.2f %.2f %.2f %d",
+                       m_latchedShutterTemp, m_latchedLensTemp, p.realTimeShutterTemp, p.realTimeLensTemp,
+                       p.isShutterBusy);
     }
     p.currentShutterTemp = m_latchedShutterTemp;
     p.currentLensTemp = m_latchedLensTemp;
@@ -268,7 +261,7 @@ int MTWrapper::calcFPAGear(int *gear)
 {
     if (!m_core) {
         if (m_params.isDebug)
-            log(LOG_LEVEL_WARN, "calcFPAGear error. ITA_MT_NOT_READY ret=%d", ITA_MT_NOT_READY);
+            CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "calcFPAGear error. ITA_MT_NOT_READY ret=%d", ITA_MT_NOT_READY);
         return ITA_MT_NOT_READY;
     }
     if (!gear)
@@ -281,7 +274,7 @@ int MTWrapper::changeRange(ITARange range, ITAFieldAngle lens)
 {
     m_params.mtType = range;
     m_params.fieldType = lens;
-    log(LOG_LEVEL_INFO, "changeRange mtType=%d fieldType=%d", range, lens);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "changeRange mtType=%d fieldType=%d", range, lens);
     if (!m_core)
         return ITA_MT_NOT_READY;
     m_core->ChangeRange();
@@ -321,7 +314,8 @@ int MTWrapper::calcTempMatrix(short *y16, int width, int height, float distance,
     if (!std::isfinite(distance) || distance <= 0.0f || distance > 10000.0f)
         return ITA_ARG_OUT_OF_RANGE;
     if (width <= 0 || height <= 0 || x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h) {
-        log(LOG_LEVEL_ERROR, "calcTempMatrix %d %d %d %d ret=%d", x, y, w, h, ITA_ARG_OUT_OF_RANGE);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "calcTempMatrix %d %d %d %d ret=%d", x, y, w, h,
+                   ITA_ARG_OUT_OF_RANGE);
         return ITA_ARG_OUT_OF_RANGE;
     }
     // The distance is the call's own: the user's distance in the parameters

@@ -68,7 +68,6 @@ public:
 private:
     void setDefaults(ITARange range);
     void finishConfig(ITARange range, ITAFieldAngle lens);
-    void log(LOG_LEVEL_T level, const char *format, ...) const __attribute__((format(printf, 3, 4)));
 
     float m_latchedLensTemp = 0;
     float m_latchedShutterTemp = 0;

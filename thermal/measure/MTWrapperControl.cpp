@@ -32,11 +32,11 @@ float readFloat(void *value)
 int MTWrapper::parametersControl(ITAMCType op, void *value)
 {
     if (!value) {
-        log(LOG_LEVEL_ERROR, "MTWrapper::parametersControl ret=%d", ITA_NULL_PTR_ERR);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "MTWrapper::parametersControl ret=%d", ITA_NULL_PTR_ERR);
         return ITA_NULL_PTR_ERR;
     }
     if (m_params.isDebug)
-        log(LOG_LEVEL_INFO, "measureControl op=%d", op);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "measureControl op=%d", op);
     Mt_Params &p = m_params;
     uint8_t *switchField = nullptr;
     float *floatField = nullptr;

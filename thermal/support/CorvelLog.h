@@ -18,6 +18,14 @@ typedef enum {
 // Receives every finished line (prefix, message, newline).
 typedef void (*CorvelLogOutputFunc)(int cameraID, const char *line, void *userParam);
 
+// A component logs only once it has been handed the instance's logger: before
+// setLogger (or in tests without one) its lines are dropped.
+#define CORVEL_LOG(logger, level, ...)              \
+    do {                                            \
+        if (logger)                                 \
+            (logger)->output((level), __VA_ARGS__); \
+    } while (0)
+
 class CorvelLog {
 public:
     static constexpr int kLineSize = 512;

@@ -2,22 +2,11 @@
 
 #include <cmath>
 
+#include "EmissCurveGen.h"
+
 namespace mkpackage {
 
 namespace {
-
-constexpr double kPlanck = 6.62607015e-34;     // J s
-constexpr double kLight = 2.99792458e8;        // m / s
-constexpr double kBoltzmann = 1.380649e-23;    // J / K
-constexpr double kBandLow = 8e-6;              // m
-constexpr double kBandHigh = 14e-6;            // m
-constexpr int kBandSteps = 64;                 // Simpson intervals (even)
-
-double spectral_radiance(double lambda, double kelvin)
-{
-    const double a = 2.0 * kPlanck * kLight * kLight / std::pow(lambda, 5);
-    return a / std::expm1(kPlanck * kLight / (lambda * kelvin * kBoltzmann));
-}
 
 // The start-up register values of the 120x90 module (registers 0x10..0xF1).
 constexpr uint8_t kDetectorTable[21] = {0x2F, 0x00, 0x00, 0x00, 0x00, 0x01, 0xC9,
@@ -57,14 +46,11 @@ PackageSpec default_spec(int range, int gearPoints)
     return s;
 }
 
+// The same physics as the library's radiance table, so that packages and table
+// agree on what a temperature radiates.
 double band_radiance(double tempC)
 {
-    const double kelvin = tempC + 273.15;
-    const double h = (kBandHigh - kBandLow) / kBandSteps;
-    double sum = spectral_radiance(kBandLow, kelvin) + spectral_radiance(kBandHigh, kelvin);
-    for (int i = 1; i < kBandSteps; ++i)
-        sum += (i % 2 ? 4.0 : 2.0) * spectral_radiance(kBandLow + i * h, kelvin);
-    return sum * h / 3.0;
+    return emiss_band_radiance(tempC);
 }
 
 double response_counts(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex)

@@ -45,6 +45,25 @@ protected:
         ParserFixture::TearDown();
     }
 
+    struct Record {
+        int64_t time;
+        float temp;
+        int32_t word;
+        uint32_t crc;
+    };
+
+    // The record as the area holds it now.
+    Record savedRecord()
+    {
+        const std::vector<uint8_t> &a = store.privateArea();
+        Record r{};
+        std::memcpy(&r.time, a.data(), 8);
+        std::memcpy(&r.temp, a.data() + 8, 4);
+        std::memcpy(&r.word, a.data() + 12, 4);
+        std::memcpy(&r.crc, a.data() + 16, 4);
+        return r;
+    }
+
     void putRecord(int64_t time, float temp, int32_t word)
     {
         std::vector<uint8_t> &a = store.privateArea();
@@ -113,18 +132,11 @@ TEST_F(ParserColdHot, SaveWritesRecordAndKeepsTheRestOfTheArea)
     ASSERT_EQ(parser->saveColdOrHot(0, &registry, &params), 0);
 
     const std::vector<uint8_t> &a = store.privateArea();
-    int64_t time = 0;
-    float temp = 0;
-    int32_t word = 0;
-    uint32_t crc = 0;
-    std::memcpy(&time, a.data(), 8);
-    std::memcpy(&temp, a.data() + 8, 4);
-    std::memcpy(&word, a.data() + 12, 4);
-    std::memcpy(&crc, a.data() + 16, 4);
-    EXPECT_EQ(time, kNow);
-    EXPECT_EQ(temp, 31.5f);  // cold start: the current reference temperature
-    EXPECT_EQ(word, 0x12345678);
-    EXPECT_EQ(crc, crc32_bitwise(a.data(), 16));
+    const Record r = savedRecord();
+    EXPECT_EQ(r.time, kNow);
+    EXPECT_EQ(r.temp, 31.5f);  // cold start: the current reference temperature
+    EXPECT_EQ(r.word, 0x12345678);
+    EXPECT_EQ(r.crc, crc32_bitwise(a.data(), 16));
     EXPECT_TRUE(std::equal(a.begin() + 20, a.end(), before.begin() + 20));
     EXPECT_TRUE(logged("WritePrivateData success."));
 }
@@ -136,9 +148,7 @@ TEST_F(ParserColdHot, HotStartKeepsTheSavedTemperature)
     ASSERT_EQ(parser->isColdOrHot(0, &registry, &params, 3600, &status), 0);
     params.orinalShutterTemp = 35.0f;
     ASSERT_EQ(parser->saveColdOrHot(0, &registry, &params), 0);
-    float temp = 0;
-    std::memcpy(&temp, store.privateArea().data() + 8, 4);
-    EXPECT_EQ(temp, 28.5f);
+    EXPECT_EQ(savedRecord().temp, 28.5f);
 }
 
 TEST_F(ParserColdHot, CorruptRecordIsReplacedByAFreshOne)
@@ -147,13 +157,9 @@ TEST_F(ParserColdHot, CorruptRecordIsReplacedByAFreshOne)
     store.privateArea()[12] ^= 1;
     params.orinalShutterTemp = 0.5f;  // not plausible: not taken
     ASSERT_EQ(parser->saveColdOrHot(0, &registry, &params), 0);
-    const std::vector<uint8_t> &a = store.privateArea();
-    float temp = 1;
-    int32_t word = 1;
-    std::memcpy(&temp, a.data() + 8, 4);
-    std::memcpy(&word, a.data() + 12, 4);
-    EXPECT_EQ(temp, 0.0f);
-    EXPECT_EQ(word, 0);
+    const Record r = savedRecord();
+    EXPECT_EQ(r.temp, 0.0f);
+    EXPECT_EQ(r.word, 0);
 }
 
 TEST_F(ParserColdHot, FailedReadWritesNothing)

@@ -1,6 +1,6 @@
 #pragma once
 // A Parser over in-memory packages written by mkpackage, with every log line
-// captured.
+// captured (logger, lines, logged()).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,23 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "CorvelLog.h"
 #include "PackageStore.h"
 #include "PackageWriter.h"
 #include "Parser.h"
 #include "porting.h"
+#include "support/captured_log.h"
 
 inline constexpr int kWidth = 120;
 inline constexpr int kHeight = 90;
 inline constexpr int kPixels = kWidth * kHeight;
 
-class ParserFixture : public ::testing::Test {
+class ParserFixture : public ::testing::Test, protected CapturedLog {
 protected:
     void SetUp() override
     {
         memTag2AtStart = g_memArray[2];
         logger.setMode(DBG_MODE_STDOUT);
-        logger.registerOutputFunc(&ParserFixture::captureLine, 0, this);
         lowSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW, 3);
         highSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH, 3);
         // Written once per program: the model is the slow part of a test.
@@ -55,14 +54,6 @@ protected:
         return parser->parsePackageData(0, &registry, range, ITA_ANGLE_25);
     }
 
-    bool logged(const std::string &text) const
-    {
-        for (const std::string &l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
     // The curve block of gear point g as stored in the low package.
     std::vector<int16_t> block(const mkpackage::PackageSpec &spec, int g) const
     {
@@ -78,14 +69,7 @@ protected:
         return std::vector<int16_t>(c, c + parser->getCurvesLen());
     }
 
-    static void captureLine(int, const char *line, void *user)
-    {
-        static_cast<ParserFixture *>(user)->lines.emplace_back(line);
-    }
-
     int32_t memTag2AtStart = 0;
-    CorvelLog logger;
-    std::vector<std::string> lines;
     mkpackage::PackageSpec lowSpec;
     mkpackage::PackageSpec highSpec;
     PackageStore store;

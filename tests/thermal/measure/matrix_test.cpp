@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CorvelLog.h"
 #include "ERROR.h"
 #include "measure_fixture.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -176,28 +176,18 @@ TEST_F(MatrixTest, ConversionFailuresAreReturned)
 // Diagnostics of a matrix describe its extreme conversions only, not every one.
 TEST_F(MatrixTest, DebugLinesOnlyForTheExtremeConversions)
 {
-    std::vector<std::string> lines;
-    CorvelLog logger;
-    logger.registerOutputFunc(
-        [](int, const char *line, void *user) { static_cast<std::vector<std::string> *>(user)->push_back(line); },
-        0, &lines);
-    m.mt.setLogger(&logger);
+    CapturedLog log;
+    m.mt.setLogger(&log.logger);
     m.mt.getMtParams()->isDebug = 1;
-    auto count = [&](const char *what) {
-        int n = 0;
-        for (const std::string &l : lines)
-            n += l.find(what) != std::string::npos;
-        return n;
-    };
     ASSERT_EQ(m.mt.core()->gear(), 2);   // two gear blocks: four curve lookups per conversion
     ASSERT_EQ(matrix(ITA_NORMAL_MATRIX, 1.5f), 0);
-    EXPECT_EQ(count("SV="), 8);
-    EXPECT_EQ(count("EmissCorr="), 2);
-    EXPECT_EQ(count("TEMP CORR"), 2);
-    lines.clear();
+    EXPECT_EQ(log.count("SV="), 8);
+    EXPECT_EQ(log.count("EmissCorr="), 2);
+    EXPECT_EQ(log.count("TEMP CORR"), 2);
+    log.lines.clear();
     ASSERT_EQ(matrix(ITA_FAST_MATRIX, 1.5f), 0);
-    EXPECT_EQ(count("SV="), 4);
-    EXPECT_EQ(count("SINGEL TEMP"), 1);
+    EXPECT_EQ(log.count("SV="), 4);
+    EXPECT_EQ(log.count("SINGEL TEMP"), 1);
     EXPECT_EQ(m.mt.getMtParams()->isDebug, 1);
     m.mt.setLogger(nullptr);
 }

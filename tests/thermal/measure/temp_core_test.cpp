@@ -9,6 +9,7 @@
 #include "CMeasureTempCore.h"
 #include "ERROR.h"
 #include "nEmissCurve.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -111,14 +112,7 @@ TEST_P(ConvTable, ExactTemperature)
         EXPECT_EQ(t, -999.0f) << "a failed conversion writes no temperature";
 }
 
-INSTANTIATE_TEST_SUITE_P(HandCurves, ConvTable, ::testing::ValuesIn(kConvCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(HandCurves, ConvTable, ::testing::ValuesIn(kConvCases), CaseName());
 
 TEST(CurveCeiling, SearchesMatchTheForwardScan)
 {

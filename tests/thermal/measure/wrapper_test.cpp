@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CorvelLog.h"
-
 #include "ERROR.h"
 #include "measure_fixture.h"
+#include "support/captured_log.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -118,13 +118,7 @@ TEST_P(ControlTable, BoundsAndEffect)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MTWrapper, ControlTable, ::testing::ValuesIn(kControlCases), [](const auto &info) {
-    std::string n = info.param.name;
-    for (char &ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(MTWrapper, ControlTable, ::testing::ValuesIn(kControlCases), CaseName());
 
 TEST(MTWrapperControl, CoreOperationsWaitForThePackage)
 {
@@ -365,16 +359,12 @@ TEST(MTWrapperConfig, MatchingEntryAppliesPresentValuesOnly)
 TEST(MTWrapperConfig, ValuesInForceAreLoggedWheneverTheTextHasEntries)
 {
     PackageMeasure m;
-    std::vector<std::string> lines;
-    CorvelLog logger;
-    logger.registerOutputFunc(
-        [](int, const char *line, void *user) { static_cast<std::vector<std::string> *>(user)->push_back(line); },
-        0, &lines);
-    m.mt.setLogger(&logger);
+    CapturedLog log;
+    m.mt.setLogger(&log.logger);
     // The values line and the refusal line share their start.
     auto count = [&](bool refusal) {
         int n = 0;
-        for (const std::string &l : lines)
+        for (const std::string &l : log.lines)
             n += l.find("MTWrapper::loadConfig  ") != std::string::npos &&
                  (l.find("ret = -21") != std::string::npos) == refusal;
         return n;
@@ -393,7 +383,7 @@ TEST(MTWrapperConfig, ValuesInForceAreLoggedWheneverTheTextHasEntries)
         {&e, 1, ITA_ANGLE_56, 0, 1, 0},
     };
     for (const auto &c : cases) {
-        lines.clear();
+        log.lines.clear();
         EXPECT_EQ(m.mt.loadConfig(c.entries, c.count, ITA_INDUSTRY_LOW, c.lens), c.ret);
         EXPECT_EQ(count(false), c.valueLines) << c.count << " " << c.lens;
         EXPECT_EQ(count(true), c.refusals) << c.count << " " << c.lens;

@@ -31,7 +31,7 @@ protected:
         LogFixture::SetUp();
         log.setPath(path("debugX16.log").c_str());
     }
-    std::string file() const { return readFile(path("debugX16.log")); }
+    std::string file() const { return read_text(path("debugX16.log")); }
 
     CorvelLog log;
 };

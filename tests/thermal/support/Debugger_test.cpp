@@ -22,19 +22,6 @@ protected:
     }
     std::string dumped(const std::string &prefix) const { return path(prefix + kStampName + ".raw"); }
 
-    static int64_t localUs(int year, int month, int day, int hour, int minute, int second, int ms)
-    {
-        tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = hour;
-        t.tm_min = minute;
-        t.tm_sec = second;
-        t.tm_isdst = -1;
-        return static_cast<int64_t>(mktime(&t)) * 1'000'000 + ms * 1000;
-    }
-
     Debugger dbg;
     unsigned char data[6] = {'f', 'r', 'a', 'm', 'e', '!'};
 };
@@ -103,7 +90,7 @@ class DebuggerSnap : public DebuggerTest, public ::testing::WithParamInterface<S
 TEST_P(DebuggerSnap, WritesOneFileNamedByPrefixAndTime)
 {
     EXPECT_EQ(dbg.snapShot(GetParam().type, data, 6), ITA_OK);
-    EXPECT_EQ(readFile(dumped(GetParam().prefix)), "frame!");
+    EXPECT_EQ(read_text(dumped(GetParam().prefix)), "frame!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DebuggerSnap,
@@ -132,8 +119,8 @@ TEST_F(DebuggerTest, RecordFilesCollectAppendsUntilClosed)
     EXPECT_EQ(dbg.snapShot(SNAP_X16_CLOSE, nullptr, 0), ITA_OK);
     EXPECT_EQ(dbg.snapShot(SNAP_Y16_CLOSE, nullptr, 0), ITA_OK);
     dbg.snapShot(SNAP_X16_APPEND, data, 6);  // after the close: nowhere
-    EXPECT_EQ(readFile(dumped("XVideo_")), "frame!");
-    EXPECT_EQ(readFile(dumped("YVideo_")), "me!");
+    EXPECT_EQ(read_text(dumped("XVideo_")), "frame!");
+    EXPECT_EQ(read_text(dumped("YVideo_")), "me!");
 }
 
 TEST_F(DebuggerTest, ReopeningARecordClosesTheFirstFile)
@@ -144,8 +131,8 @@ TEST_F(DebuggerTest, ReopeningARecordClosesTheFirstFile)
     dbg.snapShot(SNAP_X16_OPEN, nullptr, 0);
     dbg.snapShot(SNAP_X16_APPEND, data + 2, 2);
     dbg.snapShot(SNAP_X16_CLOSE, nullptr, 0);
-    EXPECT_EQ(readFile(dumped("XVideo_")), "fr");
-    EXPECT_EQ(readFile(path("XVideo_20250501120304057.raw")), "am");
+    EXPECT_EQ(read_text(dumped("XVideo_")), "fr");
+    EXPECT_EQ(read_text(path("XVideo_20250501120304057.raw")), "am");
 }
 
 TEST_F(DebuggerTest, OpenRecordIsClosedWithTheObject)
@@ -156,7 +143,7 @@ TEST_F(DebuggerTest, OpenRecordIsClosedWithTheObject)
         local.snapShot(SNAP_Y16_OPEN, nullptr, 0);
         local.snapShot(SNAP_Y16_APPEND, data, 6);
     }
-    EXPECT_EQ(readFile(dumped("YVideo_")), "frame!");
+    EXPECT_EQ(read_text(dumped("YVideo_")), "frame!");
 }
 
 TEST_F(DebuggerTest, MissingDirectoryGivesCreateFailure)

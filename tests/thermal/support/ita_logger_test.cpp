@@ -47,7 +47,7 @@ TEST_F(ItaLogger, WritesTheStampedLine)
     EXPECT_EQ(ita_logger_print(logger, LOG_LEVEL_INFO, "x=%d\n", 5), 30);
     ita_logger_enable_flush(logger, 1);
     EXPECT_EQ(ita_logger_print(logger, LOG_LEVEL_ERROR, "second\n"), 33);
-    EXPECT_EQ(readFile(path("debugX16.log")),
+    EXPECT_EQ(read_text(path("debugX16.log")),
               std::string(kStamp) + " I x=5\n" + kStamp + " E second\n");
 }
 
@@ -187,8 +187,8 @@ TEST_F(ItaLogger, PathChangeClosesTheFileAndOverlongPathsAreIgnored)
     ita_logger_print(logger, LOG_LEVEL_INFO, "two\n");
     ita_logger_enable_flush(logger, 1);
     ita_logger_print(logger, LOG_LEVEL_INFO, "three\n");
-    EXPECT_EQ(lines(readFile(path("debugX16.log"))).size(), 1u);
-    EXPECT_EQ(lines(readFile(path("other.log"))).size(), 2u);
+    EXPECT_EQ(lines(read_text(path("debugX16.log"))).size(), 1u);
+    EXPECT_EQ(lines(read_text(path("other.log"))).size(), 2u);
 
     ita_logger_set_file(logger, std::string(256, 'a').c_str());
     ita_logger_set_file(logger, (std::string(250, 'b') + ".log").c_str());  // no room for ".log"
@@ -222,7 +222,7 @@ TEST_F(ItaLogger, RotationKeepsTheConfiguredNumberOfFiles)
     for (const char *name : {"debugX16.3.log", "debugX16.2.log", "debugX16.1.log", "debugX16.log"}) {
         ASSERT_TRUE(fs::exists(path(name))) << name;
         EXPECT_LE(fs::file_size(path(name)), 1100u) << name;
-        for (const std::string &l : lines(readFile(path(name))))
+        for (const std::string &l : lines(read_text(path(name))))
             all.push_back(l.substr(24, 11));
     }
     EXPECT_FALSE(fs::exists(path("debugX16.4.log")));
@@ -248,7 +248,7 @@ TEST_F(ItaLogger, UnmovableFilesAreEmptiedSoTheBaseFileStillShrinks)
     ita_logger_enable_flush(logger, 1);
     writeLines(logger, 0, 11);
     writeLines(logger, 11, 1);
-    std::vector<std::string> base = lines(readFile(path("debugX16.log")));
+    std::vector<std::string> base = lines(read_text(path("debugX16.log")));
     ASSERT_EQ(base.size(), 1u);
     EXPECT_EQ(base[0].substr(24, 11), "I line 0011");
     EXPECT_TRUE(fs::exists(fs::path(path("debugX16.1.log")) / "held"));
@@ -262,7 +262,7 @@ TEST_F(ItaLogger, LineIsDroppedWhileTheFileCannotBeOpenedAndTheNextOneRetries)
     ita_logger_print(logger, LOG_LEVEL_INFO, "lost\n");
     fs::create_directories(path("later"));
     ita_logger_print(logger, LOG_LEVEL_INFO, "kept\n");
-    EXPECT_EQ(readFile(path("later/x.log")), std::string(kStamp) + " I kept\n");
+    EXPECT_EQ(read_text(path("later/x.log")), std::string(kStamp) + " I kept\n");
 }
 
 TEST_F(ItaLogger, LineLongerThanTheLimitGoesIntoAnEmptyFile)
@@ -276,7 +276,7 @@ TEST_F(ItaLogger, LineLongerThanTheLimitGoesIntoAnEmptyFile)
     EXPECT_EQ(fs::file_size(path("debugX16.log")), 2027u);
     ita_logger_print(logger, LOG_LEVEL_INFO, "next\n");
     EXPECT_EQ(fs::file_size(path("debugX16.1.log")), 2027u);
-    EXPECT_EQ(readFile(path("debugX16.log")), std::string(kStamp) + " I next\n");
+    EXPECT_EQ(read_text(path("debugX16.log")), std::string(kStamp) + " I next\n");
 }
 
 }  // namespace

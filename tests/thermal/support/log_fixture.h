@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PortingTestHooks.h"
+#include "local_time.h"
+#include "support/text_file.h"
 
 class LogFixture : public ::testing::Test {
 public:
@@ -20,15 +20,7 @@ public:
 protected:
     void SetUp() override
     {
-        tm t{};
-        t.tm_year = 2025 - 1900;
-        t.tm_mon = 4;
-        t.tm_mday = 1;
-        t.tm_hour = 12;
-        t.tm_min = 3;
-        t.tm_sec = 4;
-        t.tm_isdst = -1;
-        s_wallUs = static_cast<int64_t>(mktime(&t)) * 1'000'000 + 56'000;
+        s_wallUs = localUs(2025, 5, 1, 12, 3, 4, 56);
         porting_test::installWallClock([] { return s_wallUs; });
         const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -47,14 +39,6 @@ protected:
     }
 
     std::string path(const std::string &name) const { return (dir / name).string(); }
-
-    static std::string readFile(const std::string &p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
 
     static std::vector<std::string> lines(const std::string &text)
     {

@@ -1,27 +1,13 @@
 // Clocks: counters from the monotonic clock, calendar from the wall clock.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <ostream>
 
 #include "PortingTestHooks.h"
+#include "local_time.h"
 #include "porting.h"
 
 namespace {
-
-// Microseconds since the epoch of a local calendar time.
-int64_t localUs(int year, int month, int day, int hour, int minute, int second, int ms)
-{
-    tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&t)) * 1'000'000 + ms * 1000;
-}
 
 int64_t g_wallUs = 0;
 int64_t fakeWall() { return g_wallUs; }
