@@ -9,6 +9,7 @@
 #include "Colorspace.h"
 #include "ImageDimmer.h"
 #include "ImageZoom.h"
+#include "thermal/isp/picture_stage_fixture.h"
 
 namespace {
 
@@ -28,25 +29,12 @@ std::vector<unsigned char> grey(int w, int h) {
     return y8;
 }
 
-stIrPara device_para() {
-    stIrPara p{};
-    p.drt_type = 0;
-    p.discard_upratio = p.discard_downratio = 1;
-    p.linear_contrast = 255;
-    p.linear_brightness = 70;
-    p.linear_restrain_rangethre = 64;
-    p.ImgZoom = 2.7f;
-    p.ImgZoomType = 2;
-    p.colorimg_tpye = COLOR_RGBA8888;
-    return p;
-}
-
 void BM_CompressionLinear(benchmark::State &state) {
     std::vector<short> y16 = scene(), y16dst(kW * kH);
     std::vector<unsigned char> y8(kW * kH), y8src(kW * kH);
     stIrImage src{kW, kH, kW * kH, 1, y16.data(), y8src.data()}, dst{kW, kH, kW * kH, 1, y16dst.data(), y8.data()};
     stIrContent c{&src, &dst, nullptr, nullptr, nullptr, nullptr};
-    stIrPara p = device_para();
+    stIrPara p = picture_device_para();
     ImageDimmer dimmer;
     int drtState = 0;
     for (auto _ : state) {

@@ -9,6 +9,20 @@ namespace {
 
 SimDetector *bench(void *user) { return static_cast<SimDetector *>(user); }
 
+// Why [offset, offset + length) of a stored package cannot be read or written
+// (a missing package, a bad buffer or a span outside the file); 0 when it can.
+int spanError(const std::vector<uint8_t> *file, const void *buffer, int offset, int length)
+{
+    if (file == nullptr) {
+        return ITA_NO_PACKAGE;
+    }
+    if (buffer == nullptr || offset < 0 || length < 0 ||
+        static_cast<int64_t>(offset) + length > static_cast<int64_t>(file->size())) {
+        return ITA_DATA_SIZE_ERROR;
+    }
+    return 0;
+}
+
 ITA_RESULT cbReadPackage(int, unsigned char *buffer, int offset, int length, ITA_RANGE range, void *user)
 {
     return static_cast<ITA_RESULT>(bench(user)->readPackage(buffer, offset, length, range));
@@ -147,12 +161,8 @@ std::vector<uint8_t> &SimDetector::packageBytes(int range)
 int SimDetector::readPackage(unsigned char *buffer, int offset, int length, int range)
 {
     std::vector<uint8_t> *file = packageFor(range);
-    if (file == nullptr) {
-        return ITA_NO_PACKAGE;
-    }
-    if (buffer == nullptr || offset < 0 || length < 0 ||
-        static_cast<int64_t>(offset) + length > static_cast<int64_t>(file->size())) {
-        return ITA_DATA_SIZE_ERROR;
+    if (const int err = spanError(file, buffer, offset, length)) {
+        return err;
     }
     std::memcpy(buffer, file->data() + offset, static_cast<size_t>(length));
     return 0;
@@ -161,13 +171,9 @@ int SimDetector::readPackage(unsigned char *buffer, int offset, int length, int 
 int SimDetector::writePackage(const unsigned char *buffer, int offset, int length, int range)
 {
     std::vector<uint8_t> *file = packageFor(range);
-    if (file == nullptr) {
-        return ITA_NO_PACKAGE;
-    }
     // The file is opened for update: never created, never extended.
-    if (buffer == nullptr || offset < 0 || length < 0 ||
-        static_cast<int64_t>(offset) + length > static_cast<int64_t>(file->size())) {
-        return ITA_DATA_SIZE_ERROR;
+    if (const int err = spanError(file, buffer, offset, length)) {
+        return err;
     }
     std::memcpy(file->data() + offset, buffer, static_cast<size_t>(length));
     return 0;

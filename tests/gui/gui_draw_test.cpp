@@ -43,6 +43,18 @@ protected:
     lv_img_dsc_t *snap = nullptr;
 };
 
+// The screen-wide black veil at opacity 51 that dialogs sit on.
+lv_obj_t *dialog_mask(lv_obj_t *screen)
+{
+    lv_obj_t *mask = lv_obj_create(screen);
+    lv_obj_set_size(mask, 320, 240);
+    lv_obj_center(mask);
+    lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(mask, 51, 0);
+    lv_obj_set_style_border_width(mask, 0, 0);
+    return mask;
+}
+
 lv_obj_t *plain_box(lv_obj_t *parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h, uint32_t rgb)
 {
     lv_obj_t *o = lv_obj_create(parent);
@@ -56,12 +68,7 @@ lv_obj_t *plain_box(lv_obj_t *parent, lv_coord_t x, lv_coord_t y, lv_coord_t w, 
 
 TEST_F(GuiDraw, DialogMaskAtOpacity51OverWhiteReads204)
 {
-    lv_obj_t *mask = lv_obj_create(scr);
-    lv_obj_set_size(mask, 320, 240);
-    lv_obj_center(mask);
-    lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(mask, 51, 0);
-    lv_obj_set_style_border_width(mask, 0, 0);
+    lv_obj_t *mask = dialog_mask(scr);
     lv_obj_set_style_radius(mask, 0, 0);
     take();
     EXPECT_EQ(snap->header.w, 320u);
@@ -305,12 +312,7 @@ TEST_F(GuiDraw, ArrowSymbolsOfTheBuiltInFont)
 
 TEST_F(GuiDraw, PowerOffDialogOnTheDefaultTheme)
 {
-    lv_obj_t *mask = lv_obj_create(scr);
-    lv_obj_set_size(mask, 320, 240);
-    lv_obj_center(mask);
-    lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
-    lv_obj_set_style_bg_opa(mask, 51, 0);
-    lv_obj_set_style_border_width(mask, 0, 0);
+    lv_obj_t *mask = dialog_mask(scr);
     lv_obj_t *win = lv_obj_create(mask);
     lv_obj_set_size(win, 250, 132);
     lv_obj_center(win);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gui_backend.h"
+#include "gui_root_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -14,25 +14,9 @@ namespace {
 const char *kFontPath = "/mnt/app/Quillon/fonts/HarmonyOS_Sans_SC_Medium.ttf";
 const char *kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-class GuiFont : public ::testing::Test {
+class GuiFont : public GuiOnDeviceRoot {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("gui_font_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "mnt/app/Quillon/fonts");
-        setenv("DEVICE_ROOT", root.c_str(), 1);
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
-        lv_disp_load_scr(scr);
-    }
-    void TearDown() override
-    {
-        gui_backend_deinit();
-        unsetenv("DEVICE_ROOT");
-        fs::remove_all(root);
-    }
+    GuiFont() : GuiOnDeviceRoot("gui_font", "mnt/app/Quillon/fonts") {}
     void install_font() { fs::create_symlink(kCjkFont, root / "mnt/app/Quillon/fonts/HarmonyOS_Sans_SC_Medium.ttf"); }
     int lit_pixels_in(lv_obj_t *obj)
     {
@@ -45,8 +29,6 @@ protected:
         lv_snapshot_free(snap);
         return lit;
     }
-    fs::path root;
-    lv_obj_t *scr = nullptr;
 };
 
 TEST_F(GuiFont, DeviceFontLoadsFromUnderTheRootAtEverySize)

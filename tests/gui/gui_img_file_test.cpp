@@ -11,31 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "gui_backend.h"
+#include "gui_root_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class GuiImgFile : public ::testing::Test {
+class GuiImgFile : public GuiOnDeviceRoot {
 protected:
-    void SetUp() override
-    {
-        root = fs::temp_directory_path() / ("gui_img_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "mnt/SDCARD");
-        setenv("DEVICE_ROOT", root.c_str(), 1);
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
-        lv_disp_load_scr(scr);
-    }
-    void TearDown() override
-    {
-        gui_backend_deinit();
-        unsetenv("DEVICE_ROOT");
-        fs::remove_all(root);
-    }
+    GuiImgFile() : GuiOnDeviceRoot("gui_img", "mnt/SDCARD") {}
     // A 320×240 picture: left half red, right half blue.
     void write_jpeg(const fs::path &path)
     {
@@ -66,8 +50,6 @@ protected:
         jpeg_destroy_compress(&c);
         fclose(f);
     }
-    fs::path root;
-    lv_obj_t *scr = nullptr;
 };
 
 TEST_F(GuiImgFile, JpegFromTheCardIsShown)

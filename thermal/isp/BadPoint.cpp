@@ -24,6 +24,27 @@ void insertSorted(short *v, int &m, short value)
     ++m;
 }
 
+// The values of the pixel's 8-neighbours inside the frame that `mark` does not
+// flag bad (without marks every one is good), ascending in v; returns how many.
+int goodNeighbours(short v[8], const short *img, const unsigned short *mark, int x, int y, int w, int h)
+{
+    int m = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) {
+                continue;
+            }
+            if (mark != nullptr && (mark[ny * w + nx] & kBadBit) != 0) {
+                continue;
+            }
+            insertSorted(v, m, img[ny * w + nx]);
+        }
+    }
+    return m;
+}
+
 }  // namespace
 
 BadPoint::BadPoint() : m_assist(new AssistanceCommon()) {}
@@ -68,20 +89,7 @@ int BadPoint::ReplaceBadPoint(short *img, unsigned short *list, unsigned short *
             continue;
         }
         short v[8];
-        int m = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx;
-                const int ny = y + dy;
-                if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) {
-                    continue;
-                }
-                if (k != nullptr && (k[ny * w + nx] & kBadBit) != 0) {
-                    continue;
-                }
-                insertSorted(v, m, img[ny * w + nx]);
-            }
-        }
+        const int m = goodNeighbours(v, img, k, x, y, w, h);
         if (m > 0) {
             // Each half truncates toward zero before the sum: 101, 103 give 50 + 51.
             img[y * w + x] = (m & 1) ? v[m / 2] : static_cast<short>(v[m / 2] / 2 + v[m / 2 - 1] / 2);
@@ -160,28 +168,17 @@ void BadPoint::corvel_detect_BadPoint(short *dst, short *src, int w, int h)
             const int t = std::max(std::abs(s[6] - s[1]), 20);
             const int f = src[y * w + x];
             if (f < g - t || f > g + t) {
-                mark[y * w + x] |= 0x8000;
+                mark[y * w + x] |= kBadBit;
             }
         }
     }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if ((mark[y * w + x] & 0x8000) == 0) {
+            if ((mark[y * w + x] & kBadBit) == 0) {
                 continue;
             }
             short v[8];
-            int m = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx;
-                    const int ny = y + dy;
-                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h ||
-                        (mark[ny * w + nx] & 0x8000) != 0) {
-                        continue;
-                    }
-                    insertSorted(v, m, dst[ny * w + nx]);
-                }
-            }
+            const int m = goodNeighbours(v, dst, mark, x, y, w, h);
             if (m > 0) {
                 // Here the two middle values are summed first: 101, 103 give 102.
                 dst[y * w + x] = (m & 1) ? v[m / 2] : static_cast<short>((v[m / 2] + v[m / 2 - 1]) / 2);

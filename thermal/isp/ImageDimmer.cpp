@@ -23,6 +23,22 @@ inline void map_pixels(unsigned char *dst, const short *src, int n, const unsign
     for (int i = 0; i < n; ++i) dst[i] = table[src[i] + offset];
 }
 
+// Cumulative histogram over [min, max] with every bin clipped at the plateau, so
+// that a large uniform area cannot take the whole output range. Returns the count
+// up to `high` (0 when `high` lies outside the bins).
+unsigned int plateau_cumulate(unsigned short *hist, unsigned int *cum, int min, int max, int high, int plat,
+                              int offset, int bins) {
+    unsigned int run = 0;
+    for (int y = min; y <= max; ++y) {
+        const int bin = y + offset;
+        if (hist[bin] > plat) hist[bin] = (unsigned short)plat;
+        run += hist[bin];
+        cum[bin] = run;
+    }
+    const int hi = high + offset;
+    return (hi >= 0 && hi < bins) ? cum[hi] : 0;
+}
+
 }  // namespace
 
 ImageDimmer::ImageDimmer() : m_spaceFilter(new SpaceFilter()), m_work(new CurveWork()) {}
@@ -32,58 +48,28 @@ ImageDimmer::~ImageDimmer() {
     delete m_spaceFilter;
 }
 
+// The same histogram and ratio points as the space filter takes.
 void ImageDimmer::GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src,
                           int w, int h, int bins, int upRatio, int downRatio, int offset) {
-    const int n = w * h;
-    if (n <= 0) {
-        *max = *min = *high = *low = *mean = 0;
-        return;
-    }
-    int minBin = bins, maxBin = -1;
-    long long sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const int bin = src[i] + offset;
-        if (hist[bin] != 0xFFFF) ++hist[bin];
-        if (bin < minBin) minBin = bin;
-        if (bin > maxBin) maxBin = bin;
-        sum += bin;
-    }
-    *mean = (int)(sum / n) - offset;
-    *max = maxBin - offset;
-    *min = minBin - offset;
-    const long long downT = ((long long)n * downRatio) / 1000;
-    const long long upT = ((long long)n * upRatio) / 1000;
+    m_spaceFilter->GetHist(hist, max, min, high, low, mean, src, w, h, bins, upRatio, downRatio, offset);
+}
 
-    *low = bins - offset;
-    long long acc = 0;
-    for (int bin = minBin; bin <= maxBin; ++bin) {
-        acc += hist[bin];
-        if (acc >= downT && hist[bin] != 0) {
-            *low = bin - offset;
-            break;
-        }
-    }
-    *high = -offset;
-    acc = 0;
-    for (int bin = maxBin; bin >= minBin; --bin) {
-        acc += hist[bin];
-        if (acc >= upT && hist[bin] != 0) {
-            *high = bin - offset;
-            break;
-        }
-    }
+ImageDimmer::Levels ImageDimmer::startCurve(short *src, int w, int h, int up, int down, int offset, int *state,
+                                            bool cumulative) {
+    std::memset(m_work->table, 0, sizeof(m_work->table));
+    std::memset(m_work->hist, 0, sizeof(m_work->hist));
+    if (cumulative) std::memset(m_work->cum, 0, sizeof(m_work->cum));
+    Levels l;
+    GetHist(m_work->hist, &l.max, &l.min, &l.high, &l.low, &l.mean, src, w, h, kBins, up, down, offset);
+    l.range = l.high - l.low + 1;
+    *state = l.range;
+    return l;
 }
 
 void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, int up, int down, int brightness,
                                   int contrast, int restrain, int /*frame*/, int *state, int maxGain, int offset) {
     unsigned char *table = m_work->table;
-    unsigned short *hist = m_work->hist;
-    std::memset(table, 0, sizeof(m_work->table));
-    std::memset(hist, 0, sizeof(m_work->hist));
-    int max, min, high, low, mean;
-    GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
-    const int range = high - low + 1;
-    *state = range;
+    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, false);
     const int gain = linear_gain(range, restrain, contrast, maxGain);
     const int base = brightness - (int)(((long long)mean * gain) / 1024);
     for (int y = min; y <= max; ++y) table[y + offset] = clamp_byte(base + ((long long)gain * y) / 1024);
@@ -93,24 +79,9 @@ void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, 
 void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
                                       int rangeMax, int mid, int /*frame*/, int *state, int offset) {
     unsigned char *table = m_work->table;
-    unsigned short *hist = m_work->hist;
     unsigned int *cum = m_work->cum;
-    std::memset(table, 0, sizeof(m_work->table));
-    std::memset(hist, 0, sizeof(m_work->hist));
-    std::memset(cum, 0, sizeof(m_work->cum));
-    int max, min, high, low, mean;
-    GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
-    const int range = high - low + 1;
-    *state = range;
-    unsigned int run = 0;
-    for (int y = min; y <= max; ++y) {
-        const int bin = y + offset;
-        if (hist[bin] > plat) hist[bin] = (unsigned short)plat;
-        run += hist[bin];
-        cum[bin] = run;
-    }
-    const int hi = high + offset;
-    const unsigned int total = (hi >= 0 && hi < kBins) ? cum[hi] : 0;
+    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, true);
+    const unsigned int total = plateau_cumulate(m_work->hist, cum, min, max, high, plat, offset, kBins);
     const int f = std::min(range, rangeMax);
     const int start = mid - f / 2;
     const float step = total ? (float)f / (float)total : 0.0f;  // empty histogram: a flat picture at start
@@ -125,27 +96,11 @@ void ImageDimmer::DRCMix(unsigned char *dst, short *src, int w, int h, int contr
                          int rangeMax, int mid, int plat, int up, int down, int /*frame*/, int *state, int maxGain,
                          int offset) {
     unsigned char *table = m_work->table;
-    unsigned short *hist = m_work->hist;
     unsigned int *cum = m_work->cum;
-    std::memset(table, 0, sizeof(m_work->table));
-    std::memset(hist, 0, sizeof(m_work->hist));
-    std::memset(cum, 0, sizeof(m_work->cum));
-    int max, min, high, low, mean;
-    GetHist(hist, &max, &min, &high, &low, &mean, src, w, h, kBins, up, down, offset);
-    const int u = high - low + 1;
-    *state = u;
+    const auto [max, min, high, low, mean, u] = startCurve(src, w, h, up, down, offset, state, true);
     const int gain = linear_gain(u, restrain, contrast, maxGain);
     const int base = brightness - (int)(((long long)mean * gain) / 1024);
-
-    unsigned int run = 0;
-    for (int y = min; y <= max; ++y) {
-        const int bin = y + offset;
-        if (hist[bin] > plat) hist[bin] = (unsigned short)plat;
-        run += hist[bin];
-        cum[bin] = run;
-    }
-    const int hi = high + offset;
-    const unsigned int total = (hi >= 0 && hi < kBins) ? cum[hi] : 0;
+    const unsigned int total = plateau_cumulate(m_work->hist, cum, min, max, high, plat, offset, kBins);
     const int f = std::min(u, rangeMax);
     const int c0 = mid - f / 2;
 

@@ -40,6 +40,13 @@ public:
 private:
     void applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,
                     int maxGain, int offset);
+    // What GetHist finds in a frame (Y16 values); range spans low..high.
+    struct Levels {
+        int max, min, high, low, mean, range;
+    };
+    // Clears the curve tables (the cumulative one with `cumulative`), takes the
+    // histogram of src and reports its range through *state.
+    Levels startCurve(short *src, int w, int h, int up, int down, int offset, int *state, bool cumulative);
 
     // The curve tables span every Y16 value (about 450 KB together): they live with
     // the stage, allocated once, never on the frame thread's stack.

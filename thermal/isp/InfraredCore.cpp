@@ -88,10 +88,9 @@ void CInfraredCore::IRContentInitialize()
               g_guogai_model && mat_weight_sum && m_weightSum2;
 }
 
-void CInfraredCore::IRParaInitialize()
+stIrPara CInfraredCore::InitialPara()
 {
-    stIrPara &p = m_para;
-    p = stIrPara{};
+    stIrPara p{};
     p.rpbp_updatalist_switch = true;
     p.tff_std = 10;
     p.tff_pad_cols = 4;
@@ -142,6 +141,13 @@ void CInfraredCore::IRParaInitialize()
     p.psdclr_switch = true;
     p.EqualLine = EqualLineMode{0, 5900, 5800, 0xFF0000, 0};
     p.DGGTPara = stDGGTPara{20.0f, 20.0f, 21.0f, 22.0f, 10.0f};
+    return p;
+}
+
+void CInfraredCore::IRParaInitialize()
+{
+    stIrPara &p = m_para;
+    p = InitialPara();
     updateHsmLine();
 
     if (m_stages.timeFilter) {

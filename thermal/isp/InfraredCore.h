@@ -26,6 +26,9 @@ public:
     CInfraredCore(const CInfraredCore &) = delete;
     CInfraredCore &operator=(const CInfraredCore &) = delete;
 
+    // Stage parameters a core starts from, before the ones its size and zoom set.
+    static stIrPara InitialPara();
+
     // False when a buffer of construction could not be had; such a core runs no frame.
     bool isReady() const { return m_ready; }
 

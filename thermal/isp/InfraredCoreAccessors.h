@@ -7,15 +7,19 @@
 #include "InfraredCore.h"
 #include "InfraredCoreAlloc.h"
 
-#define IR_GET(G, name)                                   \
-    int CInfraredCore::get_##name(G *value) const          \
-    {                                                      \
-        if (value == nullptr) {                            \
-            return ITA_NULL_PTR_ERR;                       \
-        }                                                  \
-        *value = m_para.name;                              \
-        return ITA_OK;                                     \
+// Hands a value out through a caller's pointer.
+template <typename G, typename T>
+int copyOut(G *out, const T &value)
+{
+    if (out == nullptr) {
+        return ITA_NULL_PTR_ERR;
     }
+    *out = value;
+    return ITA_OK;
+}
+
+#define IR_GET(G, name) \
+    int CInfraredCore::get_##name(G *value) const { return copyOut(value, m_para.name); }
 #define IR_PUT(T, name)                      \
     int CInfraredCore::put_##name(T value)   \
     {                                        \

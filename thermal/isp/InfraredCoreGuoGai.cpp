@@ -2,8 +2,7 @@
 // switch values and algorithm types return -1002.
 #include <cstring>
 
-#include "ERROR.h"
-#include "InfraredCore.h"
+#include "InfraredCoreAccessors.h"
 
 int CInfraredCore::putGuoGaiSwitch(bool on)
 {
@@ -17,14 +16,7 @@ int CInfraredCore::putGuoGaiSwitch(bool on)
     return ITA_OK;
 }
 
-int CInfraredCore::getGuoGaiSwitch(bool *on) const
-{
-    if (on == nullptr) {
-        return ITA_NULL_PTR_ERR;
-    }
-    *on = m_para.GuoGai_switch;
-    return ITA_OK;
-}
+int CInfraredCore::getGuoGaiSwitch(bool *on) const { return copyOut(on, m_para.GuoGai_switch); }
 
 int CInfraredCore::putCalGuoGaiSwitch(bool on)
 {
@@ -42,14 +34,7 @@ int CInfraredCore::putCalGuoGaiSwitch(bool on)
     return ITA_OK;
 }
 
-int CInfraredCore::getCalGuoGaiSwitch(bool *on) const
-{
-    if (on == nullptr) {
-        return ITA_NULL_PTR_ERR;
-    }
-    *on = m_para.CalGuoGai_switch;
-    return ITA_OK;
-}
+int CInfraredCore::getCalGuoGaiSwitch(bool *on) const { return copyOut(on, m_para.CalGuoGai_switch); }
 
 int CInfraredCore::putGuoGaiArithType(int type)
 {
@@ -60,14 +45,7 @@ int CInfraredCore::putGuoGaiArithType(int type)
     return ITA_OK;
 }
 
-int CInfraredCore::getGuoGaiArithType(int *type) const
-{
-    if (type == nullptr) {
-        return ITA_NULL_PTR_ERR;
-    }
-    *type = m_para.GuoGai_arith_type;
-    return ITA_OK;
-}
+int CInfraredCore::getGuoGaiArithType(int *type) const { return copyOut(type, m_para.GuoGai_arith_type); }
 
 int CInfraredCore::putGuoGaiTPara(const stDGGTPara *para)
 {
@@ -88,14 +66,7 @@ int CInfraredCore::putGuoGaiTPara(const stDGGTPara *para)
     return ITA_OK;
 }
 
-int CInfraredCore::getGuoGaiTPara(stDGGTPara *para) const
-{
-    if (para == nullptr) {
-        return ITA_NULL_PTR_ERR;
-    }
-    *para = m_para.DGGTPara;
-    return ITA_OK;
-}
+int CInfraredCore::getGuoGaiTPara(stDGGTPara *para) const { return copyOut(para, m_para.DGGTPara); }
 
 int CInfraredCore::putGuoGaiModel(const short *model, int w, int h)
 {

@@ -13,6 +13,7 @@
 
 #include "drv_io.h"
 #include "fbdev.h"
+#include "gui/device_root.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +23,9 @@ class Fbdev : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("fbdev_" + std::to_string(getpid()));
-        fs::remove_all(root);
+        root = enter_device_root("fbdev");
         fs::create_directories(root / "dev");
         std::ofstream(root / "dev/fb0").put('\0');
-        setenv("DEVICE_ROOT", root.c_str(), 1);
         lv_drv_io_set(&lv_drv_io_host);
         lv_disp_drv_init(&drv);
         lv_disp_draw_buf_init(&draw_buf, nullptr, nullptr, 0);
@@ -36,8 +35,7 @@ protected:
     {
         fbdev_exit();
         fbdev_set_offset(0, 0);
-        unsetenv("DEVICE_ROOT");
-        fs::remove_all(root);
+        leave_device_root(root);
     }
     void start(uint32_t bpp, uint32_t xres = 320, uint32_t yres = 240, uint32_t width_mm = 0)
     {

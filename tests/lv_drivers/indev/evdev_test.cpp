@@ -15,6 +15,7 @@
 #include "drv_io.h"
 #include "evdev.h"
 #include "gui_backend.h"
+#include "gui/device_root.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +38,9 @@ class Evdev : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("evdev_" + std::to_string(getpid()));
-        fs::remove_all(root);
+        root = enter_device_root("evdev");
         fs::create_directories(root / "dev/input");
         ASSERT_EQ(mkfifo((root / "dev/input/event1").c_str(), 0600), 0);
-        setenv("DEVICE_ROOT", root.c_str(), 1);
         lv_drv_io_set(&lv_drv_io_host);
         gui_backend_init();
         lv_indev_drv_init(&drv);
@@ -55,8 +54,7 @@ protected:
     {
         close(writer);
         gui_backend_deinit();
-        unsetenv("DEVICE_ROOT");
-        fs::remove_all(root);
+        leave_device_root(root);
     }
     void send(std::initializer_list<ev> events)
     {

@@ -31,6 +31,18 @@ std::vector<unsigned char> colour(const std::vector<unsigned char> &y8, int w, i
     return out;
 }
 
+// Colours frame f with the isotherm `line` on into colour type `type`; returns
+// the zoomed Y16 picture the map reads (dst width x height).
+std::vector<short> map_isotherm(PictureFrame &f, stIrPara p, const EqualLineMode &line, int type) {
+    p.psdclr_equallinemode = true;
+    p.colorimg_tpye = type;
+    p.EqualLine = line;
+    std::vector<short> y16Zoom((size_t)f.dst.width * f.dst.height);
+    Colorspace cs;
+    cs.PseudoColorMap(&p, &f.content, y16Zoom.data(), nullptr, false);
+    return y16Zoom;
+}
+
 TEST(PictureColourTable, ReferenceRows) {
     using B = std::vector<unsigned char>;
     const struct {
@@ -176,13 +188,7 @@ TEST(PictureColourIsotherm, HighModeGradesBeyondTheThreshold) {
     f.srcY16 = {6000, 5950, 5900, 1000};
     f.src.pus_data = f.srcY16.data();
     f.srcY8[0] = 255, f.srcY8[1] = 200, f.srcY8[2] = 77, f.srcY8[3] = 3;
-    stIrPara p = picture_device_para();
-    p.psdclr_equallinemode = true;
-    p.colorimg_tpye = COLOR_RGB888;
-    p.EqualLine = {0, 5900, 5800, 0xFF8040, 0};
-    std::vector<short> y16Zoom(4);
-    Colorspace cs;
-    cs.PseudoColorMap(&p, &f.content, y16Zoom.data(), nullptr, false);
+    map_isotherm(f, picture_device_para(), {0, 5900, 5800, 0xFF8040, 0}, COLOR_RGB888);
     const std::vector<unsigned char> expect = {255, 128, 64,                           // f = 1.0
                                                159, 80,  40,                           // f = 0.625
                                                77,  77,  77,  3, 3, 3};                // palette 0
@@ -221,13 +227,8 @@ TEST(PictureColourIsotherm, EveryModeGradesItsSideAndLeavesThePaletteElsewhere) 
         f.src.pus_data = f.srcY16.data();
         for (int i = 0; i < 4; ++i) f.srcY8[i] = (unsigned char)(10 * (i + 1));
         stIrPara p = picture_device_para();
-        p.psdclr_equallinemode = true;
         p.psdclr_type = c.palette;
-        p.colorimg_tpye = COLOR_RGB888;
-        p.EqualLine = c.mode;
-        std::vector<short> y16Zoom(4);
-        Colorspace cs;
-        cs.PseudoColorMap(&p, &f.content, y16Zoom.data(), nullptr, false);
+        map_isotherm(f, p, c.mode, COLOR_RGB888);
         EXPECT_EQ(C(f.dstY8.begin(), f.dstY8.begin() + 12), c.expect) << c.what;
     }
 }
@@ -242,12 +243,7 @@ TEST(PictureColourIsotherm, ZoomedMapKeepsTheSourceWidth) {
     f.src.height = f.dst.height = 243;
     stIrPara p = picture_device_para();
     p.ImgZoom = 2.7f;
-    p.psdclr_equallinemode = true;
-    p.colorimg_tpye = COLOR_RGB888;
-    p.EqualLine = {0, 5900, 5800, 0x00FF00, 0};
-    std::vector<short> y16Zoom(324 * 243);
-    Colorspace cs;
-    cs.PseudoColorMap(&p, &f.content, y16Zoom.data(), nullptr, false);
+    const std::vector<short> y16Zoom = map_isotherm(f, p, {0, 5900, 5800, 0x00FF00, 0}, COLOR_RGB888);
     for (int y = 0; y < 243; ++y) {
         ASSERT_EQ(y16Zoom[y * 324 + 323], 7000) << "row " << y;
         ASSERT_EQ(y16Zoom[y * 324 + 0], 1000) << "row " << y;
@@ -259,13 +255,7 @@ TEST(PictureColourIsotherm, YuvTypesConvertTheSignalColour) {
     PictureFrame f(2, 1);
     f.srcY16 = {6000, 6000};
     f.src.pus_data = f.srcY16.data();
-    stIrPara p = picture_device_para();
-    p.psdclr_equallinemode = true;
-    p.colorimg_tpye = COLOR_YUV422_YUYV;
-    p.EqualLine = {0, 5900, 5800, 0xFF0000, 0};
-    std::vector<short> y16Zoom(2);
-    Colorspace cs;
-    cs.PseudoColorMap(&p, &f.content, y16Zoom.data(), nullptr, false);
+    map_isotherm(f, picture_device_para(), {0, 5900, 5800, 0xFF0000, 0}, COLOR_YUV422_YUYV);
     // Red: Y = 16 + 0.183*255, U = 128 - 0.101*255, V = 128 + 0.439*255 (truncated).
     EXPECT_EQ((std::vector<int>(f.dstY8.begin(), f.dstY8.begin() + 4)), (std::vector<int>{62, 102, 62, 239}));
 }

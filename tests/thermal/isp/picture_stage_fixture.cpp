@@ -1,31 +1,13 @@
 #include "picture_stage_fixture.h"
 
+#include "InfraredCore.h"
+
 stIrPara picture_device_para() {
-    stIrPara p{};
-    p.drt_switch = true;
-    p.drt_type = 0;
-    p.discard_upratio = 1;
-    p.discard_downratio = 1;
+    stIrPara p = CInfraredCore::InitialPara();
     p.linear_contrast = 255;
     p.linear_brightness = 70;
-    p.linear_restrain_rangethre = 64;
-    p.heq_midvalue = 128;
-    p.heq_plat_thresh = 5;
-    p.heq_range_max = 230;
-    p.manultone_maxy16 = 200;
-    p.manultone_miny16 = 100;
-    p.personmedical_y16tbase = 300;
-    p.personmedical_y16high = 400;
-    p.mix_ThrHigh = 300;
-    p.mix_ThrLow = 100;
-    p.iie_win_size = 3;
-    p.iie_enhance_coef = 32;
-    p.iie_pos_std = 5;
-    p.iie_detail_thr = 20;
     p.ImgZoom = 1.0f;
     p.ImgZoomType = 2;
-    p.psdclr_switch = true;
-    p.EqualLine = {0, 5900, 5800, 0xFF0000, 0};
     return p;
 }
 
