@@ -162,10 +162,8 @@ void ITAWrapper::log(int level, const char *format, ...)
     if (m_logger == nullptr) {
         return;
     }
-    char line[CorvelLog::kLineSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    m_logger->outputv(static_cast<LOG_LEVEL_T>(level), format, args);
     va_end(args);
-    m_logger->output(static_cast<LOG_LEVEL_T>(level), "%s", line);
 }

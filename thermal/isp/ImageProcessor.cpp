@@ -62,12 +62,10 @@ ImageProcessor::~ImageProcessor() {
 
 void ImageProcessor::log(int level, const char *format, ...) {
     if (!m_logger) return;
-    char line[CorvelLog::kLineSize];
     va_list ap;
     va_start(ap, format);
-    std::vsnprintf(line, sizeof(line), format, ap);
+    m_logger->outputv((LOG_LEVEL_T)level, format, ap);
     va_end(ap);
-    m_logger->output((LOG_LEVEL_T)level, "%s", line);
 }
 
 void ImageProcessor::setLogger(CorvelLog *logger) {

@@ -85,12 +85,19 @@ int CorvelLog::setPath(const char *path)
 
 int CorvelLog::output(LOG_LEVEL_T level, const char *format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    outputv(level, format, args);
+    va_end(args);
+    return 0;
+}
+
+int CorvelLog::outputv(LOG_LEVEL_T level, const char *format, va_list args)
+{
     if (m_line == nullptr || format == nullptr)
         return 0;
     porting_mutex_lock(m_mutex);
     memset(m_line, 0, kLineSize);
-    va_list args;
-    va_start(args, format);
     if (m_outputFunc != nullptr) {
         int prefix = writePrefix(m_line, level);
         writeMessage(m_line, prefix, format, args);
@@ -104,7 +111,6 @@ int CorvelLog::output(LOG_LEVEL_T level, const char *format, ...)
         writeMessage(m_line, 0, format, args);
         ita_logger_print(m_logger, level, "%s", m_line);
     }
-    va_end(args);
     porting_mutex_unlock(m_mutex);
     return 0;
 }

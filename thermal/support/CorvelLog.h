@@ -5,6 +5,7 @@
 // file, by the mode:
 //   with a callback: always the callback; in mode 3 also the log file;
 //   without:         mode 1 the log file, mode 2 standard output, mode 3 nothing.
+#include <cstdarg>
 #include <cstdint>
 
 #include "ita_logger.h"
@@ -42,6 +43,8 @@ public:
     int setPath(const char *path);
     // Levels: 1 D, 2 I, 3 W, 4 E. Always returns 0.
     int output(LOG_LEVEL_T level, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    // The same with the arguments already collected, for components that wrap it.
+    int outputv(LOG_LEVEL_T level, const char *format, va_list args) __attribute__((format(printf, 3, 0)));
 
     // The file logger, for inspection.
     ita_logger_s *fileLogger() const { return m_logger; }
