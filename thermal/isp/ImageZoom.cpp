@@ -12,8 +12,8 @@
 
 namespace {
 
-// Widest output row that the table pass buffers on the stack; wider rows fall
-// back to the per-pixel form of the same arithmetic.
+// Widest output row that the table pass buffers; wider rows fall back to the
+// per-pixel form of the same arithmetic.
 constexpr int kMaxRowBuffer = 4096;
 
 // Zoomed size as the picture records, the colour buffers and the table
@@ -105,6 +105,16 @@ void vertical(unsigned char *out, const SplitRow &top, const SplitRow &bottom, i
 
 }  // namespace
 
+struct ZoomRowWork {
+    Column cols[kMaxRowBuffer];
+    int work[kMaxRowBuffer];
+    SplitRow rowA, rowB;
+};
+
+ImageZoom::ImageZoom() : m_rows(new ZoomRowWork()) {}
+
+ImageZoom::~ImageZoom() { delete m_rows; }
+
 void ImageZoom::GetTable(int h, int w, double zoomY, double zoomX, unsigned short *table) {
     if (!table || w <= 0 || h <= 0) return;
     const int nA = zoomed_size(w, zoomX);
@@ -161,11 +171,10 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
     // (512-fx)(512-fy), fx(512-fy), (512-fx)fy and fx*fy are exactly the four
     // weights of the two-dimensional form, so interpolating the two source rows
     // horizontally first and then blending them vertically gives the same bytes.
-    Column cols[kMaxRowBuffer];
+    Column *cols = m_rows->cols;
     prepare_columns(cols, colIdx, colFrac, outW, w);
-    int work[kMaxRowBuffer];
-    SplitRow rowA, rowB;
-    SplitRow *top = &rowA, *bottom = &rowB;
+    int *work = m_rows->work;
+    SplitRow *top = &m_rows->rowA, *bottom = &m_rows->rowB;
     int topRow = -1, bottomRow = -1;
     for (int y = 0; y < outH; ++y) {
         const int y0 = std::min((int)rowIdx[y], h - 1);

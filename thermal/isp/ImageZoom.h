@@ -6,10 +6,14 @@
 #include "ImageZoomBase.h"
 #include "InfraredPara.h"
 
+struct ZoomRowWork;
+
 class ImageZoom : public ImageZoomBase {
 public:
-    ImageZoom() = default;
-    ~ImageZoom() override = default;
+    ImageZoom();
+    ~ImageZoom() override;
+    ImageZoom(const ImageZoom &) = delete;
+    ImageZoom &operator=(const ImageZoom &) = delete;
 
     void Resize(unsigned char *dst, unsigned char *src, int w, int h, float zoom, int type, stIrContent *content,
                 unsigned short *table, stIrPara *para) override;
@@ -26,4 +30,9 @@ public:
     void getW_x(float weights[4], float t, float a);
     void getW_y(float weights[4], float t, float a);
     void LaplaceSharpen_y16(short *dst, short *src, int w, float weight, int h);
+
+private:
+    // Row buffers of the table pass (about 80 KB): kept with the stage, allocated
+    // once, never on the frame thread's stack.
+    ZoomRowWork *m_rows;
 };

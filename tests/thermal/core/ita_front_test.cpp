@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFunction, ZeroHandle, testing::ValuesIn(allCalls()
 std::set<std::string> declaredFunctions()
 {
     const char *root = std::getenv("TEST_SOURCE_DIR");
-    std::ifstream header(std::string(root ? root : ".") + "/CV/include/ITADTD.h");
+    std::ifstream header(std::string(root ? root : TEST_SOURCE_DIR_DEFAULT) + "/CV/include/ITADTD.h");
     std::set<std::string> names;
     const std::regex declaration(R"(^ITA_API [^(]*\b(ITA_\w+)\()");
     std::string line;
