@@ -65,18 +65,28 @@ void PackageStore::failCall(Kind kind, int result, int nth, bool always)
 
 int PackageStore::injected(Kind kind)
 {
-    for (auto it = m_failures.begin(); it != m_failures.end(); ++it) {
-        if (it->kind != kind)
+    // Every pending failure of the kind counts this call, so that `nth` stays
+    // relative to its own failCall when several are pending; the first one due
+    // (in the order they were set) gives the result.
+    int result = 0;
+    for (auto it = m_failures.begin(); it != m_failures.end();) {
+        if (it->kind != kind) {
+            ++it;
             continue;
-        if (it->always)
-            return it->result;
-        if (it->countdown-- == 0) {
-            const int result = it->result;
-            m_failures.erase(it);
-            return result;
+        }
+        if (it->always) {
+            if (result == 0)
+                result = it->result;
+            ++it;
+        } else if (it->countdown-- == 0) {
+            if (result == 0)
+                result = it->result;
+            it = m_failures.erase(it);
+        } else {
+            ++it;
         }
     }
-    return 0;
+    return result;
 }
 
 void PackageStore::attach(ITA_REGISTRY &registry, bool useEx, bool privateData)
