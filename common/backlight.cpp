@@ -5,6 +5,7 @@
 #include "system_config.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,13 +24,14 @@ static int write_backlight(const char *brightness_path, int percent)
         std::fprintf(stderr, "读取最大亮度失败\n");
         return 1;
     }
-    long level = 0;
+    // 64-bit: long is 32 bits on the device, and percent * max_brightness may not fit.
+    int64_t level = 0;
     if (percent > 0) {
-        level = (static_cast<long>(percent) * max + 50) / 100;
+        level = (static_cast<int64_t>(percent) * max + 50) / 100;
         level = level < 0 ? 0 : (level > max ? max : level);
     }
     char text[24];
-    std::snprintf(text, sizeof text, "%ld\n", level);
+    std::snprintf(text, sizeof text, "%lld\n", static_cast<long long>(level));
     rc = board_file_write(path.c_str(), text);
     if (rc == BOARD_ERR_OPEN) {
         std::perror("无法打开亮度文件");

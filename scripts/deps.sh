@@ -9,10 +9,12 @@ DEPS_PACKAGES=(
   fonts-wqy-microhei fonts-dejavu-core
 )
 
-deps_install() {
+# deps_install_packages PKG...: installs those of PKG that are missing, adding the
+# armhf architecture to dpkg first when a missing one needs it.
+deps_install_packages() {
   local missing=()
   local p
-  for p in "${DEPS_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -20,5 +22,23 @@ deps_install() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  if printf '%s\n' "${missing[@]}" | grep -q ':armhf$' &&
+     ! dpkg --print-foreign-architectures | grep -qx armhf; then
+    $sudo dpkg --add-architecture armhf || return 1
+  fi
   $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+deps_install() { deps_install_packages "${DEPS_PACKAGES[@]}"; }
+
+# The ARMv7 cross build (scripts/build-arm only): Debian's cross compiler, the
+# user-mode emulator and the armhf runtime it runs the test programs with, and the
+# armhf builds of the libraries the modules and the tests link, through multiarch.
+# The host entry points never install these.
+DEPS_ARM_PACKAGES=(
+  g++-arm-linux-gnueabihf qemu-user libc6:armhf libstdc++6:armhf
+  libgtest-dev:armhf libgmock-dev:armhf
+  libfreetype-dev:armhf libjpeg62-turbo-dev:armhf libpng-dev:armhf libcjson-dev:armhf libyuv-dev:armhf
+)
+
+deps_install_arm() { deps_install_packages "${DEPS_ARM_PACKAGES[@]}"; }

@@ -33,7 +33,7 @@ TEST_P(Backlight, WritesTheRoundedShareOfTheMaximum)
 INSTANTIATE_TEST_SUITE_P(Cases, Backlight, ::testing::Values(
     BacklightCase{255, 50, 0, 128}, BacklightCase{255, 100, 0, 255}, BacklightCase{255, 0, 0, 0},
     BacklightCase{255, 1, 0, 3}, BacklightCase{7, 50, 0, 4}, BacklightCase{255, 101, 1, -1},
-    BacklightCase{255, -1, 1, -1}));
+    BacklightCase{255, -1, 1, -1}, BacklightCase{100000000, 100, 0, 100000000}));
 
 TEST_F(SimBoardTest, BacklightSavesTheSettingAndBlankingDoesNot)
 {
