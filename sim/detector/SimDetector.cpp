@@ -77,14 +77,14 @@ SimDetector::SimDetector()
     // Writing a package evaluates the model for every curve entry: the default
     // pair is made once per process.
     static const std::vector<uint8_t> low =
-        mkpackage::write_package(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW));
+        mkpackage::write_package(mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW));
     static const std::vector<uint8_t> high =
-        mkpackage::write_package(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH));
+        mkpackage::write_package(mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH));
     m_low = low;
     m_high = high;
     m_hasLow = m_hasHigh = true;
-    m_frames.setSpecs(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW),
-                      mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH));
+    m_frames.setDesigns(mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW),
+                      mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH));
 }
 
 void SimDetector::attach(ITA_REGISTRY &registry, bool notify)
@@ -117,12 +117,12 @@ bool SimDetector::logged(const std::string &text) const
     return false;
 }
 
-void SimDetector::usePackages(const mkpackage::PackageSpec &low, const mkpackage::PackageSpec &high)
+void SimDetector::usePackages(const mkpackage::PackageDesign &low, const mkpackage::PackageDesign &high)
 {
     m_low = mkpackage::write_package(low);
     m_high = mkpackage::write_package(high);
     m_hasLow = m_hasHigh = true;
-    m_frames.setSpecs(low, high);
+    m_frames.setDesigns(low, high);
 }
 
 std::vector<uint8_t> *SimDetector::packageFor(int range)

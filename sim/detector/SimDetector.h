@@ -41,8 +41,8 @@ public:
     bool logged(const std::string &text) const;
 
     // Packages of the low file (ranges 0 and 1) and the high file (range 2),
-    // from mkpackage specs; the frame model follows the same specs.
-    void usePackages(const mkpackage::PackageSpec &low, const mkpackage::PackageSpec &high);
+    // from mkpackage designs; the frame model follows the same designs.
+    void usePackages(const mkpackage::PackageDesign &low, const mkpackage::PackageDesign &high);
     void setPackageBytes(int range, std::vector<uint8_t> bytes);
     void removePackage(int range);
     std::vector<uint8_t> &packageBytes(int range);

@@ -12,15 +12,15 @@ int regIntegration(const SimRegisterFile &regs) { return regs.reg(0x20) | (regs.
 }  // namespace
 
 SimFrameModel::SimFrameModel()
-    : m_low(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW)),
-      m_high(mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH)),
+    : m_low(mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW)),
+      m_high(mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH)),
       m_scene(PIXELS, static_cast<float>(REFERENCE_BEFORE_NUC)),
       m_pattern(PIXELS, 0.0),
       m_trim(PIXELS, 0.0)
 {
 }
 
-void SimFrameModel::setSpecs(const mkpackage::PackageSpec &low, const mkpackage::PackageSpec &high)
+void SimFrameModel::setDesigns(const mkpackage::PackageDesign &low, const mkpackage::PackageDesign &high)
 {
     m_low = low;
     m_high = high;
@@ -61,7 +61,7 @@ void SimFrameModel::nuc(double shutterC, double fpaC)
     ++m_nucCount;
 }
 
-const mkpackage::PackageSpec &SimFrameModel::activeSpec(const SimRegisterFile &regs) const
+const mkpackage::PackageDesign &SimFrameModel::activeDesign(const SimRegisterFile &regs) const
 {
     const int mhz = m_clockHz / kHzPerMHz;
     const bool high = regGain(regs) == m_high.gain &&
@@ -71,25 +71,25 @@ const mkpackage::PackageSpec &SimFrameModel::activeSpec(const SimRegisterFile &r
 
 double SimFrameModel::signalScale(const SimRegisterFile &regs) const
 {
-    const mkpackage::PackageSpec &spec = activeSpec(regs);
+    const mkpackage::PackageDesign &design = activeDesign(regs);
     const int mhz = m_clockHz / kHzPerMHz;
-    const int count0 = static_cast<uint16_t>(mhz * spec.integration);
+    const int count0 = static_cast<uint16_t>(mhz * design.integration);
     if (count0 == 0) {
         return 0.0;
     }
-    const double gain = (1.0 + regGain(regs)) / (1.0 + spec.gain);
+    const double gain = (1.0 + regGain(regs)) / (1.0 + design.gain);
     const double integration = static_cast<double>(regIntegration(regs)) / count0;
-    const double res = std::ldexp(1.0, regRes(regs) - (spec.res & 0x0F));
+    const double res = std::ldexp(1.0, regRes(regs) - (design.res & 0x0F));
     return gain * integration * res;
 }
 
 void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, double shutterC, double fpaC,
                            int16_t *out)
 {
-    const mkpackage::PackageSpec &spec = activeSpec(regs);
+    const mkpackage::PackageDesign &design = activeDesign(regs);
     const double scale = signalScale(regs);
-    const double reference = mkpackage::response_counts(spec, m_refShutterC, m_refFpaC, 0);
-    const double plate = mkpackage::response_counts(spec, shutterC, fpaC, 0);
+    const double reference = mkpackage::response_counts(design, m_refShutterC, m_refFpaC, 0);
+    const double plate = mkpackage::response_counts(design, shutterC, fpaC, 0);
     std::normal_distribution<double> noise(0.0, m_noiseSigma > 0.0 ? m_noiseSigma : 1.0);
     // Scenes are mostly a few distinct temperatures: reuse the last response.
     float lastTemp = std::nanf("");
@@ -99,7 +99,7 @@ void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, doub
         if (!shutterClosed) {
             if (m_scene[i] != lastTemp) {
                 lastTemp = m_scene[i];
-                lastResponse = mkpackage::response_counts(spec, lastTemp, fpaC, 0);
+                lastResponse = mkpackage::response_counts(design, lastTemp, fpaC, 0);
             }
             response = lastResponse;
         }

@@ -31,7 +31,7 @@ public:
 
     SimFrameModel();
 
-    void setSpecs(const mkpackage::PackageSpec &low, const mkpackage::PackageSpec &high);
+    void setDesigns(const mkpackage::PackageDesign &low, const mkpackage::PackageDesign &high);
     void setClockHz(int clockHz) { m_clockHz = clockHz; }
 
     // Scene temperatures in degrees C, one per pixel (row-major).
@@ -49,7 +49,7 @@ public:
     int nucCount() const { return m_nucCount; }
 
     // Model and signal scale for the current register values.
-    const mkpackage::PackageSpec &activeSpec(const SimRegisterFile &regs) const;
+    const mkpackage::PackageDesign &activeDesign(const SimRegisterFile &regs) const;
     double signalScale(const SimRegisterFile &regs) const;
 
     // One frame of PIXELS values. A closed shutter fills the view with the plate.
@@ -57,8 +57,8 @@ public:
                 int16_t *out);
 
 private:
-    mkpackage::PackageSpec m_low;
-    mkpackage::PackageSpec m_high;
+    mkpackage::PackageDesign m_low;
+    mkpackage::PackageDesign m_high;
     int m_clockHz = 6000000;
     std::vector<float> m_scene;
     std::vector<double> m_pattern;

@@ -48,8 +48,8 @@ protected:
 
     porting_test::ScopedVirtualClock clock;
     SimDetector bench;
-    const mkpackage::PackageSpec low = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW);
-    const mkpackage::PackageSpec high = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH);
+    const mkpackage::PackageDesign low = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW);
+    const mkpackage::PackageDesign high = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH);
 };
 
 TEST_F(DetectorFrames, UniformSceneAtShutterTemperatureIsZeroAfterNuc)

@@ -13,18 +13,18 @@ constexpr uint8_t kDetectorTable[21] = {0x2F, 0x00, 0x00, 0x00, 0x00, 0x01, 0xC9
                                         0x80, 0x1D, 0x34, 0x38, 0x30, 0x0C, 0xFA,
                                         0x00, 0xD0, 0x07, 0x5F, 0x30, 0x6D, 0x24};
 
-// Gain that gives spec.countsPerKelvinAt25 on the near curve at 25 C, FPA 25 C.
-double counts_per_radiance(const PackageSpec &spec)
+// Gain that gives design.countsPerKelvinAt25 on the near curve at 25 C, FPA 25 C.
+double counts_per_radiance(const PackageDesign &design)
 {
     const double slope = (band_radiance(25.05) - band_radiance(24.95)) / 0.1;
-    return spec.countsPerKelvinAt25 / slope;
+    return design.countsPerKelvinAt25 / slope;
 }
 
 }  // namespace
 
-PackageSpec default_spec(int range, int gearPoints)
+PackageDesign default_design(int range, int gearPoints)
 {
-    PackageSpec s;
+    PackageDesign s;
     s.range = range;
     for (int i = 0; i < gearPoints; ++i)
         s.fpaTemps.push_back(static_cast<int16_t>(1000 + i * 1000));
@@ -53,41 +53,41 @@ double band_radiance(double tempC)
     return emiss_band_radiance(tempC);
 }
 
-double response_counts(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex)
+double response_counts(const PackageDesign &design, double sceneC, double fpaC, int distanceIndex)
 {
-    const double responsivity = 1.0 + spec.responsivityPerKelvin * (fpaC - 25.0);
-    const double path = distanceIndex > 0 ? spec.farTransmission : 1.0;
-    const double signal = band_radiance(sceneC) - band_radiance(spec.curveStartTemp);
-    return spec.baseCounts + counts_per_radiance(spec) * responsivity * path * signal;
+    const double responsivity = 1.0 + design.responsivityPerKelvin * (fpaC - 25.0);
+    const double path = distanceIndex > 0 ? design.farTransmission : 1.0;
+    const double signal = band_radiance(sceneC) - band_radiance(design.curveStartTemp);
+    return design.baseCounts + counts_per_radiance(design) * responsivity * path * signal;
 }
 
-double response_slope(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex)
+double response_slope(const PackageDesign &design, double sceneC, double fpaC, int distanceIndex)
 {
-    return (response_counts(spec, sceneC + 0.05, fpaC, distanceIndex) -
-            response_counts(spec, sceneC - 0.05, fpaC, distanceIndex)) / 0.1;
+    return (response_counts(design, sceneC + 0.05, fpaC, distanceIndex) -
+            response_counts(design, sceneC - 0.05, fpaC, distanceIndex)) / 0.1;
 }
 
-std::vector<int16_t> make_curve(const PackageSpec &spec, int gearPoint, int distanceIndex)
+std::vector<int16_t> make_curve(const PackageDesign &design, int gearPoint, int distanceIndex)
 {
-    const double fpaC = spec.fpaTemps.at(gearPoint) / 100.0;
-    const double responsivity = 1.0 + spec.responsivityPerKelvin * (fpaC - 25.0);
-    const double path = distanceIndex > 0 ? spec.farTransmission : 1.0;
-    const double scale = counts_per_radiance(spec) * responsivity * path;
-    const double start = band_radiance(spec.curveStartTemp);
-    std::vector<int16_t> curve(spec.curveLength > 0 ? spec.curveLength : 0);
+    const double fpaC = design.fpaTemps.at(gearPoint) / 100.0;
+    const double responsivity = 1.0 + design.responsivityPerKelvin * (fpaC - 25.0);
+    const double path = distanceIndex > 0 ? design.farTransmission : 1.0;
+    const double scale = counts_per_radiance(design) * responsivity * path;
+    const double start = band_radiance(design.curveStartTemp);
+    std::vector<int16_t> curve(design.curveLength > 0 ? design.curveLength : 0);
     for (size_t i = 0; i < curve.size(); ++i) {
-        const double c = spec.baseCounts +
-                         scale * (band_radiance(spec.curveStartTemp + i / 10.0) - start);
+        const double c = design.baseCounts +
+                         scale * (band_radiance(design.curveStartTemp + i / 10.0) - start);
         curve[i] = static_cast<int16_t>(std::lround(std::fmin(std::fmax(c, -32768.0), 32767.0)));
     }
     return curve;
 }
 
-int16_t scene_y16(const PackageSpec &spec, double sceneC, double shutterC, double fpaC,
+int16_t scene_y16(const PackageDesign &design, double sceneC, double shutterC, double fpaC,
                   int distanceIndex)
 {
-    const double y = response_counts(spec, sceneC, fpaC, distanceIndex) -
-                     response_counts(spec, shutterC, fpaC, distanceIndex);
+    const double y = response_counts(design, sceneC, fpaC, distanceIndex) -
+                     response_counts(design, shutterC, fpaC, distanceIndex);
     return static_cast<int16_t>(std::lround(std::fmin(std::fmax(y, -32768.0), 32767.0)));
 }
 

@@ -21,7 +21,7 @@ inline constexpr int RANGE_INDUSTRY_LOW = 1;
 inline constexpr int RANGE_INDUSTRY_HIGH = 2;
 
 // Everything a package is generated from. Fields are the package's own units.
-struct PackageSpec {
+struct PackageDesign {
     int range = RANGE_INDUSTRY_LOW;
     int width = 120;
     int height = 90;
@@ -57,25 +57,25 @@ struct PackageSpec {
 // A realistic package for a range (low: curves -30..199.9 C; high: -30..499.9 C),
 // with `gearPoints` FPA temperatures 10 C apart starting at 10 C, two distances
 // (0.5 m and 1.5 m) and the detector's start-up register table.
-PackageSpec default_spec(int range, int gearPoints = 3);
+PackageDesign default_design(int range, int gearPoints = 3);
 
 // In-band (8..14 um) radiance of a black body at tempC, W / (m^2 sr).
 double band_radiance(double tempC);
 
 // Detector response in counts to a black body at sceneC with the FPA at fpaC,
 // through the calibration distance `distanceIndex` (0 near, 1 far).
-double response_counts(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex);
+double response_counts(const PackageDesign &design, double sceneC, double fpaC, int distanceIndex);
 
 // Slope of response_counts in counts per kelvin.
-double response_slope(const PackageSpec &spec, double sceneC, double fpaC, int distanceIndex);
+double response_slope(const PackageDesign &design, double sceneC, double fpaC, int distanceIndex);
 
 // One stored curve: the response at curveStartTemp + i/10 for the FPA
 // temperature of gear point `gearPoint`, rounded to int16.
-std::vector<int16_t> make_curve(const PackageSpec &spec, int gearPoint, int distanceIndex);
+std::vector<int16_t> make_curve(const PackageDesign &design, int gearPoint, int distanceIndex);
 
 // The raw value (Y16, relative to the last NUC) that a pixel of gain 1.0 reports
 // for a scene at sceneC while the shutter that served the NUC was at shutterC.
-int16_t scene_y16(const PackageSpec &spec, double sceneC, double shutterC, double fpaC,
+int16_t scene_y16(const PackageDesign &design, double sceneC, double shutterC, double fpaC,
                   int distanceIndex);
 
 }  // namespace mkpackage

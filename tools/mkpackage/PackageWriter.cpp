@@ -47,7 +47,7 @@ int32_t get_i32(const std::vector<uint8_t> &b, int off)
     return static_cast<int32_t>(u);
 }
 
-PackageOffsets package_offsets(const PackageSpec &s)
+PackageOffsets package_offsets(const PackageDesign &s)
 {
     PackageOffsets o{};
     o.detector = s.headerLen;
@@ -64,7 +64,7 @@ PackageOffsets package_offsets(const PackageSpec &s)
     return o;
 }
 
-std::vector<uint8_t> write_package(const PackageSpec &s)
+std::vector<uint8_t> write_package(const PackageDesign &s)
 {
     const PackageOffsets o = package_offsets(s);
     // The header region is 512 bytes even when H is shorter: the sections after
@@ -163,7 +163,7 @@ void set_consistent_sizes(std::vector<uint8_t> &b, int n, int d, int l, int w, i
 
 }  // namespace
 
-std::vector<uint8_t> write_corrupt(const PackageSpec &s, Corruption c)
+std::vector<uint8_t> write_corrupt(const PackageDesign &s, Corruption c)
 {
     std::vector<uint8_t> b = write_package(s);
     const PackageOffsets o = package_offsets(s);

@@ -1,6 +1,6 @@
 #pragma once
 // Writes calibration packages byte by byte at explicit offsets, little-endian,
-// from a PackageSpec. Deliberately independent of the library's own records, so
+// from a PackageDesign. Deliberately independent of the library's own records, so
 // that a layout mistake on either side shows up when one reads what the other
 // wrote.
 #include <cstdint>
@@ -36,7 +36,7 @@ inline constexpr int BYTE188 = 188;         // uint8
 inline constexpr int REGION = 512;          // header region read by the library
 }  // namespace field
 
-// Where each section of a package made from `spec` starts, and its size.
+// Where each section of a package made from `design` starts, and its size.
 struct PackageOffsets {
     int detector;     // H
     int detectorLen;  // P
@@ -50,10 +50,10 @@ struct PackageOffsets {
     int sliceBytes;   // W * Hgt * 2
     int total;        // file size
 };
-PackageOffsets package_offsets(const PackageSpec &spec);
+PackageOffsets package_offsets(const PackageDesign &design);
 
 // A valid package.
-std::vector<uint8_t> write_package(const PackageSpec &spec);
+std::vector<uint8_t> write_package(const PackageDesign &design);
 
 // Little-endian field access on a package image (bounds are the caller's).
 void put_u8(std::vector<uint8_t> &b, int off, uint8_t v);
@@ -97,7 +97,7 @@ inline constexpr Corruption ALL_CORRUPTIONS[] = {
     Corruption::ZeroKLen,         Corruption::FpaNotAscending,
 };
 const char *corruption_name(Corruption c);
-std::vector<uint8_t> write_corrupt(const PackageSpec &spec, Corruption c);
+std::vector<uint8_t> write_corrupt(const PackageDesign &design, Corruption c);
 
 // "<name>_Low.raw" for ranges 0 and 1, "<name>_High.raw" for range 2.
 std::string package_file_name(const std::string &name, int range);

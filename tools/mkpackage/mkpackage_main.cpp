@@ -86,10 +86,10 @@ int main(int argc, char **argv)
     }
 
     for (int range : {mkpackage::RANGE_INDUSTRY_LOW, mkpackage::RANGE_INDUSTRY_HIGH}) {
-        mkpackage::PackageSpec spec = mkpackage::default_spec(range, gearPoints);
-        spec.badPixels = bad;
+        mkpackage::PackageDesign design = mkpackage::default_design(range, gearPoints);
+        design.badPixels = bad;
         const std::vector<uint8_t> bytes =
-            corrupt ? mkpackage::write_corrupt(spec, corruption) : mkpackage::write_package(spec);
+            corrupt ? mkpackage::write_corrupt(design, corruption) : mkpackage::write_package(design);
         const std::string path = dir + "/" + mkpackage::package_file_name(name, range);
         if (!mkpackage::write_file(path, bytes)) {
             std::fprintf(stderr, "mkpackage: cannot write %s\n", path.c_str());

@@ -29,9 +29,9 @@ TEST_F(InstanceReports, VersionOfTheDevicePackage)
 
 TEST_F(InstanceReports, FullLengthModuleCodeStaysTerminated)
 {
-    auto spec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW);
-    spec.moduleCode = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters, no room for a terminator
-    bench.usePackages(spec, mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH));
+    auto design = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW);
+    design.moduleCode = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters, no room for a terminator
+    bench.usePackages(design, mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH));
     ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
     ITA_VERSION_INFO v;
     std::memset(&v, 0x7F, sizeof v);

@@ -95,8 +95,8 @@ TEST_F(InstanceRegistration, RepeatedRegistrationKeepsTheDriver)
 
 TEST_F(InstanceRegistration, PackageWithoutGearPointsIsRefused)
 {
-    auto spec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW);
-    bench.setPackageBytes(ITA_INDUSTRY_LOW, mkpackage::write_corrupt(spec, mkpackage::Corruption::GearPointsZero));
+    auto design = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW);
+    bench.setPackageBytes(ITA_INDUSTRY_LOW, mkpackage::write_corrupt(design, mkpackage::Corruption::GearPointsZero));
     EXPECT_EQ(ITA_Register(handle, &registry), ITA_WRONG_PACKAGE_HEADER);
     EXPECT_TRUE(logged("parsePackageData ret=-6"));
     // The instance stays usable: the driver exists and the version reports.

@@ -24,11 +24,11 @@ protected:
     {
         memTag2AtStart = g_memArray[2];
         logger.setMode(DBG_MODE_STDOUT);
-        lowSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW, 3);
-        highSpec = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_HIGH, 3);
+        lowDesign = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW, 3);
+        highDesign = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_HIGH, 3);
         // Written once per program: the model is the slow part of a test.
-        static const std::vector<uint8_t> low = mkpackage::write_package(lowSpec);
-        static const std::vector<uint8_t> high = mkpackage::write_package(highSpec);
+        static const std::vector<uint8_t> low = mkpackage::write_package(lowDesign);
+        static const std::vector<uint8_t> high = mkpackage::write_package(highDesign);
         store.setPackage(ITA_INDUSTRY_LOW, low);
         store.setPackage(ITA_INDUSTRY_HIGH, high);
         std::memset(&registry, 0, sizeof registry);
@@ -55,10 +55,10 @@ protected:
     }
 
     // The curve block of gear point g as stored in the low package.
-    std::vector<int16_t> block(const mkpackage::PackageSpec &spec, int g) const
+    std::vector<int16_t> block(const mkpackage::PackageDesign &design, int g) const
     {
-        std::vector<int16_t> b = mkpackage::make_curve(spec, g, 0);
-        const std::vector<int16_t> far = mkpackage::make_curve(spec, g, 1);
+        std::vector<int16_t> b = mkpackage::make_curve(design, g, 0);
+        const std::vector<int16_t> far = mkpackage::make_curve(design, g, 1);
         b.insert(b.end(), far.begin(), far.end());
         return b;
     }
@@ -70,8 +70,8 @@ protected:
     }
 
     int32_t memTag2AtStart = 0;
-    mkpackage::PackageSpec lowSpec;
-    mkpackage::PackageSpec highSpec;
+    mkpackage::PackageDesign lowDesign;
+    mkpackage::PackageDesign highDesign;
     PackageStore store;
     ITA_REGISTRY registry{};
     std::unique_ptr<Parser> parser;

@@ -21,12 +21,12 @@ namespace {
 const std::vector<uint8_t> &base_package(int productType)
 {
     static const std::vector<uint8_t> spi = [] {
-        mkpackage::PackageSpec s = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW, 3);
+        mkpackage::PackageDesign s = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW, 3);
         s.curveLength = 200;
         return mkpackage::write_package(s);
     }();
     static const std::vector<uint8_t> other = [] {
-        mkpackage::PackageSpec s = mkpackage::default_spec(mkpackage::RANGE_INDUSTRY_LOW, 2);
+        mkpackage::PackageDesign s = mkpackage::default_design(mkpackage::RANGE_INDUSTRY_LOW, 2);
         s.curveLength = 200;
         s.productType = 0;
         s.headerLen = 216;

@@ -30,7 +30,7 @@ TEST_F(ParserK, BadPointsSetBit15InEverySliceAndNothingElse)
     ASSERT_EQ(parser->saveBadPoints(points, 2, 0, &registry, ITA_INDUSTRY_LOW), 0);
 
     const std::vector<uint8_t> &after = store.package(ITA_INDUSTRY_LOW);
-    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowSpec);
+    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowDesign);
     std::vector<int> expected;
     for (int s = 0; s < 3; ++s)
         for (int pixel : {0, kPixels - 1})
@@ -91,7 +91,7 @@ TEST_F(ParserK, BadPointsIntoTheOtherRangeUseThatPackagesLayout)
     ASSERT_EQ(parser->saveBadPoints(points, 1, 0, &registry, ITA_INDUSTRY_HIGH), 0);
 
     EXPECT_EQ(store.package(ITA_INDUSTRY_LOW), lowBefore);
-    const mkpackage::PackageOffsets o = mkpackage::package_offsets(highSpec);
+    const mkpackage::PackageOffsets o = mkpackage::package_offsets(highDesign);
     std::vector<int> expected;
     for (int s = 0; s < 3; ++s)
         expected.push_back(o.k + s * o.sliceBytes + 2 * (10 + 20 * kWidth) + 1);
@@ -104,7 +104,7 @@ TEST_F(ParserK, SaveKWritesTheSliceAndFpaEntryOfTheGear)
     std::vector<unsigned short> k(kPixels);
     for (int i = 0; i < kPixels; ++i)
         k[i] = static_cast<unsigned short>(8000 + i % 300);
-    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowSpec);
+    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowDesign);
 
     struct Case {
         int gear;

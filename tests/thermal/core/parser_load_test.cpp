@@ -38,10 +38,10 @@ struct Snapshot {
 };
 
 // Marks each K slice of the package in the store with its index in pixel 0.
-void mark_slices(std::vector<uint8_t> &bytes, const mkpackage::PackageSpec &spec)
+void mark_slices(std::vector<uint8_t> &bytes, const mkpackage::PackageDesign &design)
 {
-    const mkpackage::PackageOffsets o = mkpackage::package_offsets(spec);
-    for (int i = 0; i < spec.gearPoints(); ++i)
+    const mkpackage::PackageOffsets o = mkpackage::package_offsets(design);
+    for (int i = 0; i < design.gearPoints(); ++i)
         mkpackage::put_u16(bytes, o.k + i * o.sliceBytes, static_cast<uint16_t>(8192 + 100 * i));
 }
 
@@ -57,28 +57,28 @@ TEST_P(ParserLoadBoth, LoadsHeaderTablesCurvesAndFirstSlice)
     const auto [useEx, range] = GetParam();
     store.attach(registry, useEx);
     parser->setLensType(0x0102);
-    const mkpackage::PackageSpec &spec = range == ITA_INDUSTRY_HIGH ? highSpec : lowSpec;
+    const mkpackage::PackageDesign &design = range == ITA_INDUSTRY_HIGH ? highDesign : lowDesign;
 
     ASSERT_EQ(load(range), 0);
 
     const DATA_HEAD *h = parser->getPH();
-    EXPECT_EQ(h->HeaderLen, spec.headerLen);
+    EXPECT_EQ(h->HeaderLen, design.headerLen);
     EXPECT_EQ(h->ucFocusNumber, 3);
     EXPECT_EQ(h->ucDistanceNumber, 2);
-    EXPECT_EQ(h->usCurveLength, spec.curveLength);
-    EXPECT_EQ(h->sCurveStartTemp, spec.curveStartTemp);
-    EXPECT_EQ(h->ucGain, spec.gain);
-    EXPECT_EQ(h->ucRes, spec.res);
+    EXPECT_EQ(h->usCurveLength, design.curveLength);
+    EXPECT_EQ(h->sCurveStartTemp, design.curveStartTemp);
+    EXPECT_EQ(h->ucGain, design.gain);
+    EXPECT_EQ(h->ucRes, design.res);
     EXPECT_EQ(h->usDistance[1], 15);
-    EXPECT_EQ(std::string(h->cModuleCode, spec.moduleCode.size()), spec.moduleCode);
+    EXPECT_EQ(std::string(h->cModuleCode, design.moduleCode.size()), design.moduleCode);
     EXPECT_EQ(parser->getDP()->ucRegister[6], 0xC9);
-    EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), spec.fpaTemps);
+    EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), design.fpaTemps);
 
-    std::vector<int16_t> expected = block(spec, 0);
-    const std::vector<int16_t> upper = block(spec, 1);
+    std::vector<int16_t> expected = block(design, 0);
+    const std::vector<int16_t> upper = block(design, 1);
     expected.insert(expected.end(), upper.begin(), upper.end());
     EXPECT_EQ(curvesNow(), expected);
-    EXPECT_EQ(parser->getCurvesLen(), 4 * spec.curveLength);
+    EXPECT_EQ(parser->getCurvesLen(), 4 * design.curveLength);
     for (int i = 0; i < kPixels; ++i)
         ASSERT_EQ(parser->getCurrentK()[i], 8192) << i;
 
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Callbacks, ParserLoadBoth,
 
 TEST_F(ParserLoad, ReadTraceOfLoadAndEveryGearForThreeGearPoints)
 {
-    mark_slices(store.package(ITA_INDUSTRY_LOW), lowSpec);
-    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowSpec);
+    mark_slices(store.package(ITA_INDUSTRY_LOW), lowDesign);
+    const mkpackage::PackageOffsets o = mkpackage::package_offsets(lowDesign);
     const int s = o.blockBytes;
     const int L = ITA_INDUSTRY_LOW;
 
@@ -129,8 +129,8 @@ TEST_F(ParserLoad, ReadTraceOfLoadAndEveryGearForThreeGearPoints)
         store.clearTrace();
         ASSERT_EQ(parser->changeGear(0, &registry, c.gear, ITA_ANGLE_25), 0);
         EXPECT_EQ(store.trace(), c.reads);
-        std::vector<int16_t> expected = block(lowSpec, c.lower);
-        const std::vector<int16_t> upper = block(lowSpec, c.upper);
+        std::vector<int16_t> expected = block(lowDesign, c.lower);
+        const std::vector<int16_t> upper = block(lowDesign, c.upper);
         expected.insert(expected.end(), upper.begin(), upper.end());
         EXPECT_EQ(curvesNow(), expected);
         EXPECT_EQ(parser->getCurrentK()[0], 8192 + 100 * c.slice);
@@ -160,21 +160,21 @@ TEST_F(ParserLoad, Y16ModeReadsNoGainMatrix)
 TEST_F(ParserLoad, OtherProductTypesSkipTheLargeDetectorArea)
 {
     makeParser(ITA_X16, 0);
-    lowSpec.productType = 0;
-    lowSpec.headerLen = 300;
-    store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
+    lowDesign.productType = 0;
+    lowDesign.headerLen = 300;
+    store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowDesign));
     ASSERT_EQ(load(), 0);
     EXPECT_EQ(store.trace()[1], (PackageStore::Access{Kind::Read, 1, 300 + 1400, 6}));
-    EXPECT_EQ(std::vector<int16_t>(parser->getCurves(), parser->getCurves() + lowSpec.curveLength),
-              mkpackage::make_curve(lowSpec, 0, 0));
+    EXPECT_EQ(std::vector<int16_t>(parser->getCurves(), parser->getCurves() + lowDesign.curveLength),
+              mkpackage::make_curve(lowDesign, 0, 0));
 }
 
 TEST_F(ParserLoad, OneGearPointLoadsItsBlockTwice)
 {
-    lowSpec.fpaTemps = {2500};
-    store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
+    lowDesign.fpaTemps = {2500};
+    store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowDesign));
     ASSERT_EQ(load(), 0);
-    std::vector<int16_t> expected = block(lowSpec, 0);
+    std::vector<int16_t> expected = block(lowDesign, 0);
     expected.insert(expected.end(), expected.begin(), expected.end());
     EXPECT_EQ(curvesNow(), expected);
     EXPECT_EQ(parser->changeGear(0, &registry, 1, ITA_ANGLE_25), 0);
@@ -190,9 +190,9 @@ TEST_F(ParserLoad, CurveBufferGrowsOnlyForLongCurves)
     for (const Case c : {Case{16384, 100000}, Case{30000, 120000}}) {
         SCOPED_TRACE(c.curveLength);
         makeParser(ITA_X16);
-        lowSpec.fpaTemps = {2500};
-        lowSpec.curveLength = c.curveLength;
-        store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
+        lowDesign.fpaTemps = {2500};
+        lowDesign.curveLength = c.curveLength;
+        store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowDesign));
         ASSERT_EQ(load(), 0);
         EXPECT_EQ(parser->getCurveCapacity(), c.capacity);
         EXPECT_EQ(parser->getCurvesLen(), 4 * c.curveLength);
@@ -230,9 +230,9 @@ TEST_F(ParserLoad, HeaderLimitsThatPass)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         makeParser(ITA_X16);
-        lowSpec.fpaTemps = c.fpa;
-        lowSpec.curveLength = c.curveLength;
-        store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowSpec));
+        lowDesign.fpaTemps = c.fpa;
+        lowDesign.curveLength = c.curveLength;
+        store.setPackage(ITA_INDUSTRY_LOW, mkpackage::write_package(lowDesign));
         ASSERT_EQ(load(), 0);
         EXPECT_EQ(parser->getPH()->HeaderLen, 512);
         EXPECT_EQ(parser->getGearPoints(), static_cast<int>(c.fpa.size()));
@@ -259,7 +259,7 @@ TEST_P(ParserCorrupt, RefusedPackageLeavesTheEarlierOneInForce)
     const Snapshot before = Snapshot::of(*parser);
     short *curves = parser->getCurves();
 
-    store.setPackage(ITA_INDUSTRY_HIGH, mkpackage::write_corrupt(highSpec, GetParam().corruption));
+    store.setPackage(ITA_INDUSTRY_HIGH, mkpackage::write_corrupt(highDesign, GetParam().corruption));
     EXPECT_EQ(load(ITA_INDUSTRY_HIGH), GetParam().result);
     EXPECT_EQ(Snapshot::of(*parser), before);
     EXPECT_EQ(parser->getCurves(), curves);
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, ParserCorrupt, ::testing::ValuesIn(kCorruptCa
 TEST_F(ParserLoad, ShortLastSliceFailsOnlyTheGearThatNeedsIt)
 {
     store.setPackage(ITA_INDUSTRY_LOW,
-                     mkpackage::write_corrupt(lowSpec, Corruption::TruncatedLastSlice));
+                     mkpackage::write_corrupt(lowDesign, Corruption::TruncatedLastSlice));
     ASSERT_EQ(load(), 0);
     ASSERT_EQ(parser->changeGear(0, &registry, 1, ITA_ANGLE_25), 0);
     const Snapshot before = Snapshot::of(*parser);

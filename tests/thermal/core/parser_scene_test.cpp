@@ -24,7 +24,7 @@ TEST_F(ParserScene, ReservedBlobLayout)
     const std::vector<uint8_t> b(blob, blob + len);
     EXPECT_EQ(mkpackage::get_i32(b, 216), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(mkpackage::get_i16(b, 220 + 2 * i), lowSpec.fpaTemps[i]);
+        EXPECT_EQ(mkpackage::get_i16(b, 220 + 2 * i), lowDesign.fpaTemps[i]);
     EXPECT_EQ(b[226], 1);
     EXPECT_EQ(mkpackage::get_i16(b, 227), -300);
     for (int i = 229; i < len; ++i)
@@ -44,7 +44,7 @@ TEST_F(ParserScene, FullBlobRestoresHeaderTableFlagAndValue)
     short value = 0;
     ASSERT_EQ(parser->setReservedData(saved.data(), len, &flag, &value), 0);
     EXPECT_EQ(std::memcmp(parser->getPH(), &highHead, sizeof highHead), 0);
-    EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), highSpec.fpaTemps);
+    EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), highDesign.fpaTemps);
     EXPECT_TRUE(flag);
     EXPECT_EQ(value, 1234);
     EXPECT_TRUE(logged("setReservedData 216 3 1 1234 429"));
@@ -100,7 +100,7 @@ TEST_F(ParserScene, MalformedBlobsAreRefusedWithoutChange)
         short value = 0;
         EXPECT_EQ(parser->setReservedData(b.data(), c.len, &flag, &value), c.result);
         EXPECT_EQ(std::memcmp(parser->getPH(), &head, sizeof head), 0);
-        EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), lowSpec.fpaTemps);
+        EXPECT_EQ(std::vector<int16_t>(parser->getFPArray(), parser->getFPArray() + 3), lowDesign.fpaTemps);
     }
     EXPECT_EQ(parser->setReservedData(nullptr, 429, nullptr, nullptr), ITA_NULL_PTR_ERR);
 }

@@ -34,19 +34,19 @@ inline DATA_HEAD make_header(int gearPoints, int curveLength, int curveStart, in
 // Measurement over the package writer's curves for one gear: the buffer holds the
 // two gear blocks the parser would load (near and far curve each).
 struct PackageMeasure {
-    mkpackage::PackageSpec spec;
+    mkpackage::PackageDesign design;
     std::vector<short> curves;
     std::vector<short> fpa;
     DATA_HEAD head;
     MTWrapper mt;
 
     explicit PackageMeasure(int range = mkpackage::RANGE_INDUSTRY_LOW, int gearPoints = 3)
-        : spec(mkpackage::default_spec(range, gearPoints)),
-          mt(static_cast<ITARange>(range), spec.width, spec.height, 1)
+        : design(mkpackage::default_design(range, gearPoints)),
+          mt(static_cast<ITARange>(range), design.width, design.height, 1)
     {
-        head = make_header(spec.gearPoints(), spec.curveLength, spec.curveStartTemp, spec.lens);
-        fpa.assign(spec.fpaTemps.begin(), spec.fpaTemps.end());
-        curves.resize(4 * static_cast<size_t>(spec.curveLength));
+        head = make_header(design.gearPoints(), design.curveLength, design.curveStartTemp, design.lens);
+        fpa.assign(design.fpaTemps.begin(), design.fpaTemps.end());
+        curves.resize(4 * static_cast<size_t>(design.curveLength));
         loadGear(0);
         mt.loadData(&head, fpa.data(), curves.data());
     }
@@ -54,12 +54,12 @@ struct PackageMeasure {
     // Rewrites the buffer in place, as a gear change does.
     void loadGear(int gear)
     {
-        const GearBlocks b = package_gear_blocks(gear, spec.gearPoints());
-        const size_t len = static_cast<size_t>(spec.curveLength);
+        const GearBlocks b = package_gear_blocks(gear, design.gearPoints());
+        const size_t len = static_cast<size_t>(design.curveLength);
         const int blocks[2] = {b.lower, b.upper};
         for (int k = 0; k < 2; ++k) {
             for (int d = 0; d < 2; ++d) {
-                const std::vector<int16_t> c = mkpackage::make_curve(spec, blocks[k], d);
+                const std::vector<int16_t> c = mkpackage::make_curve(design, blocks[k], d);
                 std::copy(c.begin(), c.end(), curves.begin() + (2 * k + d) * len);
             }
         }
@@ -81,7 +81,7 @@ struct PackageMeasure {
     short sceneY16(double sceneC, double fpaC, int distanceIndex = 1) const
     {
         const Mt_Params &p = *const_cast<MTWrapper &>(mt).getMtParams();
-        return mkpackage::scene_y16(spec, sceneC, p.currentShutterTemp, fpaC, distanceIndex);
+        return mkpackage::scene_y16(design, sceneC, p.currentShutterTemp, fpaC, distanceIndex);
     }
 };
 

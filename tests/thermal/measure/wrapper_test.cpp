@@ -248,7 +248,7 @@ TEST(MTWrapperParams, RestoredSceneKeepsTheLoadedCurveLayout)
     scene.curveLength = 30000;   // a scene of another package: the buffer is not that long
     scene.distance = 3.0f;
     m.mt.setMtParams(&scene, sizeof scene);
-    EXPECT_EQ(m.mt.getMtParams()->curveLength, m.spec.curveLength);
+    EXPECT_EQ(m.mt.getMtParams()->curveLength, m.design.curveLength);
     EXPECT_EQ(m.mt.getMtParams()->distance, 3.0f);
     float t;
     EXPECT_EQ(m.mt.calcTempByY16(32000, &t), 0);   // reads the last entry of the real curve

@@ -35,21 +35,21 @@ class ModelRange : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(ModelRange, SlopeCurveValuesAndMonotonicity)
 {
     const RangeCase c = GetParam();
-    const PackageSpec spec = default_spec(c.range, 3);
-    EXPECT_NEAR(response_slope(spec, 25.0, 25.0, 0), c.slopeAt25, 0.01 * c.slopeAt25);
+    const PackageDesign design = default_design(c.range, 3);
+    EXPECT_NEAR(response_slope(design, 25.0, 25.0, 0), c.slopeAt25, 0.01 * c.slopeAt25);
     // Responsivity falls as the FPA warms; the far curve sees a little less.
-    EXPECT_LT(response_slope(spec, 25.0, 40.0, 0), response_slope(spec, 25.0, 10.0, 0));
-    EXPECT_LT(response_slope(spec, 25.0, 25.0, 1), response_slope(spec, 25.0, 25.0, 0));
+    EXPECT_LT(response_slope(design, 25.0, 40.0, 0), response_slope(design, 25.0, 10.0, 0));
+    EXPECT_LT(response_slope(design, 25.0, 25.0, 1), response_slope(design, 25.0, 25.0, 0));
 
     for (int g = 0; g < 3; ++g) {
         for (int d = 0; d < 2; ++d) {
             SCOPED_TRACE(testing::Message() << "gear point " << g << " distance " << d);
-            const std::vector<int16_t> curve = make_curve(spec, g, d);
-            ASSERT_EQ(static_cast<int>(curve.size()), spec.curveLength);
+            const std::vector<int16_t> curve = make_curve(design, g, d);
+            ASSERT_EQ(static_cast<int>(curve.size()), design.curveLength);
             EXPECT_EQ(curve[0], 1000);
             // Entry of 25 C: (25 - start) / 0.1.
-            const int at25 = (25 - spec.curveStartTemp) * 10;
-            EXPECT_NEAR(curve[at25], response_counts(spec, 25.0, spec.fpaTemps[g] / 100.0, d), 0.5);
+            const int at25 = (25 - design.curveStartTemp) * 10;
+            EXPECT_NEAR(curve[at25], response_counts(design, 25.0, design.fpaTemps[g] / 100.0, d), 0.5);
             const double slope = (curve[at25 + 50] - curve[at25 - 50]) / 10.0;
             EXPECT_GT(slope, 0.7 * c.slopeAt25);
             EXPECT_LT(slope, 1.3 * c.slopeAt25);
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, ModelRange,
 
 TEST(PackageModel, SceneRawValueIsRelativeToTheShutter)
 {
-    const PackageSpec spec = default_spec(RANGE_INDUSTRY_LOW, 3);
-    EXPECT_EQ(scene_y16(spec, 30.0, 30.0, 25.0, 1), 0);
-    const int16_t warm = scene_y16(spec, 35.0, 30.0, 25.0, 1);
-    EXPECT_NEAR(warm, 5 * response_slope(spec, 32.5, 25.0, 1), 2.0);
-    EXPECT_LT(scene_y16(spec, 20.0, 30.0, 25.0, 1), 0);
-    EXPECT_GT(scene_y16(spec, 150.0, 30.0, 25.0, 1), scene_y16(spec, 100.0, 30.0, 25.0, 1));
+    const PackageDesign design = default_design(RANGE_INDUSTRY_LOW, 3);
+    EXPECT_EQ(scene_y16(design, 30.0, 30.0, 25.0, 1), 0);
+    const int16_t warm = scene_y16(design, 35.0, 30.0, 25.0, 1);
+    EXPECT_NEAR(warm, 5 * response_slope(design, 32.5, 25.0, 1), 2.0);
+    EXPECT_LT(scene_y16(design, 20.0, 30.0, 25.0, 1), 0);
+    EXPECT_GT(scene_y16(design, 150.0, 30.0, 25.0, 1), scene_y16(design, 100.0, 30.0, 25.0, 1));
 }
 
 // A raw value made by the model, looked up in the stored curve the way the
@@ -88,19 +88,19 @@ TEST(PackageModel, SceneRawValueIsRelativeToTheShutter)
 // it), gives back the scene temperature to the curve's resolution.
 TEST_P(ModelRange, CurveLookupRecoversTheSceneTemperature)
 {
-    const PackageSpec spec = default_spec(GetParam().range, 3);
+    const PackageDesign design = default_design(GetParam().range, 3);
     const double shutter = 27.3;
-    const double fpa = spec.fpaTemps[1] / 100.0;
-    const std::vector<int16_t> curve = make_curve(spec, 1, 1);
-    const int idx = static_cast<int>(10 * shutter - 10 * spec.curveStartTemp);
-    const double top = spec.range == RANGE_INDUSTRY_HIGH ? 450.0 : 150.0;
+    const double fpa = design.fpaTemps[1] / 100.0;
+    const std::vector<int16_t> curve = make_curve(design, 1, 1);
+    const int idx = static_cast<int>(10 * shutter - 10 * design.curveStartTemp);
+    const double top = design.range == RANGE_INDUSTRY_HIGH ? 450.0 : 150.0;
     for (double scene = -20.0; scene <= top; scene += 7.7) {
         SCOPED_TRACE(scene);
-        const int v = curve[idx] + scene_y16(spec, scene, shutter, fpa, 1);
+        const int v = curve[idx] + scene_y16(design, scene, shutter, fpa, 1);
         size_t k = 1;
         while (k < curve.size() && curve[k] <= v)
             ++k;
-        const double measured = spec.curveStartTemp + k / 10.0;
+        const double measured = design.curveStartTemp + k / 10.0;
         // The shutter entry is rounded down to 0.1 C and the curve is stepped.
         EXPECT_NEAR(measured, scene, GetParam().strictCurve ? 0.25 : 0.45);
     }
@@ -108,10 +108,10 @@ TEST_P(ModelRange, CurveLookupRecoversTheSceneTemperature)
 
 TEST(PackageWriter, SectionsAtTheirOffsets)
 {
-    PackageSpec spec = default_spec(RANGE_INDUSTRY_LOW, 3);
-    spec.badPixels = {{0, 0}, {119, 89}};
-    const std::vector<uint8_t> b = write_package(spec);
-    const PackageOffsets o = package_offsets(spec);
+    PackageDesign design = default_design(RANGE_INDUSTRY_LOW, 3);
+    design.badPixels = {{0, 0}, {119, 89}};
+    const std::vector<uint8_t> b = write_package(design);
+    const PackageOffsets o = package_offsets(design);
     EXPECT_EQ(o.fpa, 512 + 30);
     EXPECT_EQ(o.curves, 548);
     EXPECT_EQ(o.curveLen, 3 * 2 * 2300 * 2);
@@ -128,8 +128,8 @@ TEST(PackageWriter, SectionsAtTheirOffsets)
     EXPECT_EQ(get_i32(b, field::K_LEN), 3 * 21600);
     EXPECT_EQ(get_u16(b, field::DISTANCES + 2), 15);
     EXPECT_EQ(get_i16(b, o.fpa + 4), 3000);
-    EXPECT_EQ(get_i16(b, o.curves + o.blockBytes + 2 * spec.curveLength),
-              make_curve(spec, 1, 1)[0]);
+    EXPECT_EQ(get_i16(b, o.curves + o.blockBytes + 2 * design.curveLength),
+              make_curve(design, 1, 1)[0]);
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(get_u16(b, o.k + s * o.sliceBytes), 0x8000 | 8192);
         EXPECT_EQ(get_u16(b, o.k + s * o.sliceBytes + 2), 8192);
