@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "board_path.h"
-#include "drv_io.h"
+#include "board_drv_io.h"
 
 static int fbfd = -1;
 static struct fb_var_screeninfo vinfo;

@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "board_path.h"
-#include "drv_io.h"
+#include "board_drv_io.h"
 
 static int evdev_fd = -1;
 static int evdev_root_x;

@@ -1,1 +1,1 @@
-add_gtest(lv_display_fbdev_test SOURCES fbdev_test.cpp LIBS lv_display lv_drv_io gui)
+add_gtest(lv_display_fbdev_test SOURCES fbdev_test.cpp LIBS lv_display gui)

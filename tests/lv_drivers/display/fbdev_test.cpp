@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drv_io.h"
+#include "board_drv_io.h"
 #include "fbdev.h"
 #include "gui/device_root.h"
 

@@ -1,1 +1,1 @@
-add_gtest(lv_indev_evdev_test SOURCES evdev_test.cpp LIBS lv_indev lv_drv_io gui_backend gui)
+add_gtest(lv_indev_evdev_test SOURCES evdev_test.cpp LIBS lv_indev gui_backend gui)

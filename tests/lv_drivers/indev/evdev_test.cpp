@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drv_io.h"
+#include "board_drv_io.h"
 #include "evdev.h"
 #include "gui_backend.h"
 #include "gui/device_root.h"

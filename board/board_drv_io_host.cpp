@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "drv_io.h"
+#include "board_drv_io.h"
 
 namespace {
 

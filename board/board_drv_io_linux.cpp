@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "drv_io.h"
+#include "board_drv_io.h"
 
 namespace {
 
