@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -339,9 +340,9 @@ TEST_F(GuiDraw, PowerOffDialogOnTheDefaultTheme)
     take();
     if (const char *dir = getenv("TEST_OUTPUT_DIR")) {
         std::string path = std::string(dir) + "/power_off_dialog.png";
-        if (system(("mkdir -p " + std::string(dir)).c_str()) == 0) {
-            EXPECT_EQ(gui_backend_save_png_dsc(snap, path.c_str()), 0);
-        }
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        EXPECT_EQ(gui_backend_save_png_dsc(snap, path.c_str()), 0);
     }
     // The window sits at (35, 54); its content box starts inside border 2 and the
     // theme's padding 13, so Cancel starts at (50, 141).
