@@ -10,6 +10,12 @@ rm -rf "$work"
 mkdir -p "$work"
 status=0
 
+# $TOOL_RUNNER: the emulator that runs the tool when it was built for another
+# machine (empty on the host).
+run_tool() {
+    ${TOOL_RUNNER:-} "$tool" "$@"
+}
+
 fail() {
     echo "FAIL: $*"
     status=1
@@ -37,24 +43,24 @@ expect_package() {
 }
 
 # Defaults: SIM120, 3 gear points.
-"$tool" -o "$work/a" 2>/dev/null && fail "writing into a missing folder succeeded"
+run_tool -o "$work/a" 2>/dev/null && fail "writing into a missing folder succeeded"
 mkdir "$work/a"
-"$tool" -o "$work/a" >/dev/null || fail "default run exited $?"
+run_tool -o "$work/a" >/dev/null || fail "default run exited $?"
 expect_package "$work/a/SIM120_Low.raw" 3 2300
 expect_package "$work/a/SIM120_High.raw" 3 5300
 
 mkdir "$work/b"
-"$tool" -o "$work/b" -n CAM -g 1 -b 5,6 >/dev/null || fail "-n CAM -g 1 exited $?"
+run_tool -o "$work/b" -n CAM -g 1 -b 5,6 >/dev/null || fail "-n CAM -g 1 exited $?"
 expect_package "$work/b/CAM_Low.raw" 1 2300
 expect_package "$work/b/CAM_High.raw" 1 5300
 
 mkdir "$work/c"
-"$tool" -o "$work/c" -g 10 -c TruncatedHeader >/dev/null || fail "-c TruncatedHeader exited $?"
+run_tool -o "$work/c" -g 10 -c TruncatedHeader >/dev/null || fail "-c TruncatedHeader exited $?"
 for f in SIM120_Low.raw SIM120_High.raw; do
     [ "$(size_of "$work/c/$f")" = 100 ] || fail "truncated $f is $(size_of "$work/c/$f") bytes"
 done
 
-list=$("$tool" -l) || fail "-l exited $?"
+list=$(run_tool -l) || fail "-l exited $?"
 echo "$list" | grep -qx TruncatedHeader || fail "-l does not list TruncatedHeader"
 echo "$list" | grep -qx FpaNotAscending || fail "-l does not list FpaNotAscending"
 
@@ -62,7 +68,7 @@ echo "$list" | grep -qx FpaNotAscending || fail "-l does not list FpaNotAscendin
 mkdir "$work/bad"
 for args in "-x" "-o" "-g 0" "-g 11" "-g many" "-b 120,0" "-b 0,90" "-b -1,3" "-b 7" "-c Nope" "extra"; do
     # shellcheck disable=SC2086
-    if "$tool" -o "$work/bad" $args >/dev/null 2>&1; then
+    if run_tool -o "$work/bad" $args >/dev/null 2>&1; then
         fail "mkpackage $args exited 0"
     fi
 done
