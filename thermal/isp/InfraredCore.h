@@ -64,87 +64,155 @@ public:
     // Takes ownership (the facade creates the store on first use).
     void setCustomPalette(CustomPalette *store) { m_customPalette = store; }
 
-#define IR_ACCESSORS(T, G, name) \
-    int get_##name(G *value) const; \
-    int put_##name(T value);
-#define IR_GETTER(G, name) int get_##name(G *value) const;
-    IR_ACCESSORS(bool, bool, nuc_switch)
-    IR_ACCESSORS(bool, bool, rpbp_switch)
-    IR_ACCESSORS(bool, bool, rpbp_updatalist_switch)
-    IR_ACCESSORS(uint8_t, uint8_t, rpbp_auto_switch)
-    IR_ACCESSORS(bool, bool, tff_switch)
-    IR_ACCESSORS(int, int, tff_std)
-    IR_GETTER(int, tff_pad_cols)
-    IR_GETTER(int, tff_pad_rows)
-    IR_ACCESSORS(bool, bool, rvs_switch)
-    IR_ACCESSORS(int, int, rvs_win_width)
-    IR_ACCESSORS(int, int, rvs_weight_thresh)
-    IR_ACCESSORS(int, int, rvs_std)
-    IR_ACCESSORS(int, int, rvs_detail_thresh)
-    IR_ACCESSORS(bool, bool, rhs_switch)
-    IR_ACCESSORS(int, int, rhs_win_width)
-    IR_ACCESSORS(int, int, rhs_weight_thresh)
-    IR_ACCESSORS(int, int, rhs_std)
-    IR_ACCESSORS(int, int, rhs_detail_thresh)
-    IR_ACCESSORS(bool, bool, hsm_switch)
-    IR_ACCESSORS(int, int, hsm_weight)
-    IR_ACCESSORS(int, int, hsm_stayThr)
-    IR_ACCESSORS(int, int, hsm_stayWeight)
-    IR_ACCESSORS(int, int, hsm_interval)
-    IR_ACCESSORS(bool, bool, hsm_midfilterSwitch)
-    IR_ACCESSORS(int, int, hsm_midfilterWinSize)
-    IR_ACCESSORS(int, int, hsm_delta_upthr)
-    IR_ACCESSORS(int, int, hsm_delta_downthr)
-    IR_ACCESSORS(int, int, hsm_point_thr)
-    IR_GETTER(float, hsm_slope)
-    IR_GETTER(float, hsm_intercept)
-    IR_ACCESSORS(bool, bool, rn_switch)
-    IR_ACCESSORS(int, int, rn_arith_type)
-    IR_ACCESSORS(int, int, rn_dist_std)
-    IR_ACCESSORS(int, int, rn_gray_std)
-    IR_ACCESSORS(int, int, rn_win_size)
-    IR_ACCESSORS(bool, bool, flip_switch)
-    IR_ACCESSORS(int, int, flip_type)
-    IR_ACCESSORS(bool, bool, rotate_switch)
-    IR_ACCESSORS(int, int, rotate_type)
-    IR_ACCESSORS(bool, bool, iie_switch)
-    IR_ACCESSORS(int, int, iie_win_size)
-    IR_ACCESSORS(int, int, iie_enhance_coef)
-    IR_ACCESSORS(int, int, iie_pos_std)
-    IR_ACCESSORS(uint8_t, uint8_t, iie_detail_thr)
-    IR_ACCESSORS(bool, bool, drt_switch)
-    IR_ACCESSORS(int, int, drt_type)
-    IR_ACCESSORS(int, int, discard_upratio)
-    IR_ACCESSORS(int, int, discard_downratio)
-    IR_ACCESSORS(int, int, linear_contrast)
-    IR_ACCESSORS(int, int, linear_brightness)
-    IR_ACCESSORS(int, int, linear_restrain_rangethre)
-    IR_ACCESSORS(int, int, heq_midvalue)
-    IR_ACCESSORS(int, int, heq_plat_thresh)
-    IR_ACCESSORS(int, int, heq_range_max)
-    IR_ACCESSORS(short, int, manultone_maxy16)
-    IR_ACCESSORS(short, int, manultone_miny16)
-    IR_ACCESSORS(float, float, manultone_ratio)
-    IR_ACCESSORS(short, int, personmedical_y16tbase)
-    IR_ACCESSORS(short, int, personmedical_y16high)
-    IR_ACCESSORS(int, int, mix_ThrHigh)
-    IR_ACCESSORS(int, int, mix_ThrLow)
-    IR_ACCESSORS(bool, bool, gmc_switch)
-    IR_ACCESSORS(int, int, gmc_gammatype)
-    IR_ACCESSORS(float, float, gmc_gamma)
-    IR_ACCESSORS(bool, bool, sp_switch)
-    IR_ACCESSORS(float, float, sp_laplace_weight_y16)
-    IR_ACCESSORS(bool, bool, y8adjustbc_switch)
-    IR_ACCESSORS(int, int, y8adjustbc_bright)
-    IR_ACCESSORS(int, int, y8adjustbc_contrast)
-    IR_ACCESSORS(float, float, ImgZoom)
-    IR_ACCESSORS(int, int, ImgZoomType)
-    IR_ACCESSORS(bool, bool, psdclr_switch)
-    IR_ACCESSORS(int, int, psdclr_type)
-    IR_ACCESSORS(int, int, colorimg_tpye)
-    IR_ACCESSORS(bool, bool, psdclr_equallinemode)
-#undef IR_ACCESSORS
-#undef IR_GETTER
+    // Getters copy the value (int16 fields widened to int) and return 0, or -1001
+    // for a null pointer; setters store the value (see the accessor files for
+    // the side effects and refusals of each).
+    int get_nuc_switch(bool *value) const;
+    int put_nuc_switch(bool value);
+    int get_rpbp_switch(bool *value) const;
+    int put_rpbp_switch(bool value);
+    int get_rpbp_updatalist_switch(bool *value) const;
+    int put_rpbp_updatalist_switch(bool value);
+    int get_rpbp_auto_switch(uint8_t *value) const;
+    int put_rpbp_auto_switch(uint8_t value);
+    int get_tff_switch(bool *value) const;
+    int put_tff_switch(bool value);
+    int get_tff_std(int *value) const;
+    int put_tff_std(int value);
+    int get_tff_pad_cols(int *value) const;
+    int get_tff_pad_rows(int *value) const;
+    int get_rvs_switch(bool *value) const;
+    int put_rvs_switch(bool value);
+    int get_rvs_win_width(int *value) const;
+    int put_rvs_win_width(int value);
+    int get_rvs_weight_thresh(int *value) const;
+    int put_rvs_weight_thresh(int value);
+    int get_rvs_std(int *value) const;
+    int put_rvs_std(int value);
+    int get_rvs_detail_thresh(int *value) const;
+    int put_rvs_detail_thresh(int value);
+    int get_rhs_switch(bool *value) const;
+    int put_rhs_switch(bool value);
+    int get_rhs_win_width(int *value) const;
+    int put_rhs_win_width(int value);
+    int get_rhs_weight_thresh(int *value) const;
+    int put_rhs_weight_thresh(int value);
+    int get_rhs_std(int *value) const;
+    int put_rhs_std(int value);
+    int get_rhs_detail_thresh(int *value) const;
+    int put_rhs_detail_thresh(int value);
+    int get_hsm_switch(bool *value) const;
+    int put_hsm_switch(bool value);
+    int get_hsm_weight(int *value) const;
+    int put_hsm_weight(int value);
+    int get_hsm_stayThr(int *value) const;
+    int put_hsm_stayThr(int value);
+    int get_hsm_stayWeight(int *value) const;
+    int put_hsm_stayWeight(int value);
+    int get_hsm_interval(int *value) const;
+    int put_hsm_interval(int value);
+    int get_hsm_midfilterSwitch(bool *value) const;
+    int put_hsm_midfilterSwitch(bool value);
+    int get_hsm_midfilterWinSize(int *value) const;
+    int put_hsm_midfilterWinSize(int value);
+    int get_hsm_delta_upthr(int *value) const;
+    int put_hsm_delta_upthr(int value);
+    int get_hsm_delta_downthr(int *value) const;
+    int put_hsm_delta_downthr(int value);
+    int get_hsm_point_thr(int *value) const;
+    int put_hsm_point_thr(int value);
+    int get_hsm_slope(float *value) const;
+    int get_hsm_intercept(float *value) const;
+    int get_rn_switch(bool *value) const;
+    int put_rn_switch(bool value);
+    int get_rn_arith_type(int *value) const;
+    int put_rn_arith_type(int value);
+    int get_rn_dist_std(int *value) const;
+    int put_rn_dist_std(int value);
+    int get_rn_gray_std(int *value) const;
+    int put_rn_gray_std(int value);
+    int get_rn_win_size(int *value) const;
+    int put_rn_win_size(int value);
+    int get_flip_switch(bool *value) const;
+    int put_flip_switch(bool value);
+    int get_flip_type(int *value) const;
+    int put_flip_type(int value);
+    int get_rotate_switch(bool *value) const;
+    int put_rotate_switch(bool value);
+    int get_rotate_type(int *value) const;
+    int put_rotate_type(int value);
+    int get_iie_switch(bool *value) const;
+    int put_iie_switch(bool value);
+    int get_iie_win_size(int *value) const;
+    int put_iie_win_size(int value);
+    int get_iie_enhance_coef(int *value) const;
+    int put_iie_enhance_coef(int value);
+    int get_iie_pos_std(int *value) const;
+    int put_iie_pos_std(int value);
+    int get_iie_detail_thr(uint8_t *value) const;
+    int put_iie_detail_thr(uint8_t value);
+    int get_drt_switch(bool *value) const;
+    int put_drt_switch(bool value);
+    int get_drt_type(int *value) const;
+    int put_drt_type(int value);
+    int get_discard_upratio(int *value) const;
+    int put_discard_upratio(int value);
+    int get_discard_downratio(int *value) const;
+    int put_discard_downratio(int value);
+    int get_linear_contrast(int *value) const;
+    int put_linear_contrast(int value);
+    int get_linear_brightness(int *value) const;
+    int put_linear_brightness(int value);
+    int get_linear_restrain_rangethre(int *value) const;
+    int put_linear_restrain_rangethre(int value);
+    int get_heq_midvalue(int *value) const;
+    int put_heq_midvalue(int value);
+    int get_heq_plat_thresh(int *value) const;
+    int put_heq_plat_thresh(int value);
+    int get_heq_range_max(int *value) const;
+    int put_heq_range_max(int value);
+    int get_manultone_maxy16(int *value) const;
+    int put_manultone_maxy16(short value);
+    int get_manultone_miny16(int *value) const;
+    int put_manultone_miny16(short value);
+    int get_manultone_ratio(float *value) const;
+    int put_manultone_ratio(float value);
+    int get_personmedical_y16tbase(int *value) const;
+    int put_personmedical_y16tbase(short value);
+    int get_personmedical_y16high(int *value) const;
+    int put_personmedical_y16high(short value);
+    int get_mix_ThrHigh(int *value) const;
+    int put_mix_ThrHigh(int value);
+    int get_mix_ThrLow(int *value) const;
+    int put_mix_ThrLow(int value);
+    int get_gmc_switch(bool *value) const;
+    int put_gmc_switch(bool value);
+    int get_gmc_gammatype(int *value) const;
+    int put_gmc_gammatype(int value);
+    int get_gmc_gamma(float *value) const;
+    int put_gmc_gamma(float value);
+    int get_sp_switch(bool *value) const;
+    int put_sp_switch(bool value);
+    int get_sp_laplace_weight_y16(float *value) const;
+    int put_sp_laplace_weight_y16(float value);
+    int get_y8adjustbc_switch(bool *value) const;
+    int put_y8adjustbc_switch(bool value);
+    int get_y8adjustbc_bright(int *value) const;
+    int put_y8adjustbc_bright(int value);
+    int get_y8adjustbc_contrast(int *value) const;
+    int put_y8adjustbc_contrast(int value);
+    int get_ImgZoom(float *value) const;
+    int put_ImgZoom(float value);
+    int get_ImgZoomType(int *value) const;
+    int put_ImgZoomType(int value);
+    int get_psdclr_switch(bool *value) const;
+    int put_psdclr_switch(bool value);
+    int get_psdclr_type(int *value) const;
+    int put_psdclr_type(int value);
+    int get_colorimg_tpye(int *value) const;
+    int put_colorimg_tpye(int value);
+    int get_psdclr_equallinemode(bool *value) const;
+    int put_psdclr_equallinemode(bool value);
     // Computes, stores and returns the picture size of the current colour type.
     int get_colorimg_bytenum();
     int put_psdclr_equallinepara(int type, int packedThresholds, int color1, int color2);

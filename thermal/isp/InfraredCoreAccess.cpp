@@ -4,7 +4,7 @@
 #include "InfraredCoreAccessors.h"
 
 // --- two-point correction and bad pixels ---
-IR_GET(bool, nuc_switch)
+int CInfraredCore::get_nuc_switch(bool *value) const { return copyOut(value, m_para.nuc_switch); }
 int CInfraredCore::put_nuc_switch(bool value)
 {
     if (value == m_para.nuc_switch) {
@@ -22,7 +22,7 @@ int CInfraredCore::put_nuc_switch(bool value)
     return ITA_OK;
 }
 
-IR_GET(bool, rpbp_switch)
+int CInfraredCore::get_rpbp_switch(bool *value) const { return copyOut(value, m_para.rpbp_switch); }
 int CInfraredCore::put_rpbp_switch(bool value)
 {
     if (value == m_para.rpbp_switch) {
@@ -36,7 +36,10 @@ int CInfraredCore::put_rpbp_switch(bool value)
     return ITA_OK;
 }
 
-IR_GET(bool, rpbp_updatalist_switch)
+int CInfraredCore::get_rpbp_updatalist_switch(bool *value) const
+{
+    return copyOut(value, m_para.rpbp_updatalist_switch);
+}
 int CInfraredCore::put_rpbp_updatalist_switch(bool value)
 {
     if (value == m_para.rpbp_updatalist_switch) {
@@ -64,7 +67,7 @@ int CInfraredCore::put_rpbp_auto_switch(uint8_t value)
 }
 
 // --- time filter ---
-IR_GET(bool, tff_switch)
+int CInfraredCore::get_tff_switch(bool *value) const { return copyOut(value, m_para.tff_switch); }
 int CInfraredCore::put_tff_switch(bool value)
 {
     if (value == m_para.tff_switch) {
@@ -81,7 +84,7 @@ int CInfraredCore::put_tff_switch(bool value)
     m_para.tff_switch = value;
     return ITA_OK;
 }
-IR_GET(int, tff_std)
+int CInfraredCore::get_tff_std(int *value) const { return copyOut(value, m_para.tff_std); }
 int CInfraredCore::put_tff_std(int value)
 {
     m_para.tff_std = value;
@@ -90,8 +93,8 @@ int CInfraredCore::put_tff_std(int value)
     }
     return ITA_OK;
 }
-IR_GET(int, tff_pad_cols)
-IR_GET(int, tff_pad_rows)
+int CInfraredCore::get_tff_pad_cols(int *value) const { return copyOut(value, m_para.tff_pad_cols); }
+int CInfraredCore::get_tff_pad_rows(int *value) const { return copyOut(value, m_para.tff_pad_rows); }
 
 // --- stripes ---
 bool CInfraredCore::allocStripeBuffers()
@@ -102,7 +105,7 @@ bool CInfraredCore::allocStripeBuffers()
            allocWhereAbsent(g_col_num, m_width) && allocWhereAbsent(g_row_mean, m_height);
 }
 
-IR_GET(bool, rvs_switch)
+int CInfraredCore::get_rvs_switch(bool *value) const { return copyOut(value, m_para.rvs_switch); }
 int CInfraredCore::put_rvs_switch(bool value)
 {
     if (value == m_para.rvs_switch) {
@@ -114,7 +117,7 @@ int CInfraredCore::put_rvs_switch(bool value)
     m_para.rvs_switch = value;
     return ITA_OK;
 }
-IR_GET(bool, rhs_switch)
+int CInfraredCore::get_rhs_switch(bool *value) const { return copyOut(value, m_para.rhs_switch); }
 int CInfraredCore::put_rhs_switch(bool value)
 {
     if (value == m_para.rhs_switch) {
@@ -127,7 +130,7 @@ int CInfraredCore::put_rhs_switch(bool value)
     return ITA_OK;
 }
 // Windows wider than the bordered buffer and the 32-bit sums allow are refused.
-IR_GET(int, rvs_win_width)
+int CInfraredCore::get_rvs_win_width(int *value) const { return copyOut(value, m_para.rvs_win_width); }
 int CInfraredCore::put_rvs_win_width(int value)
 {
     if (value < 1 || value > 15) {
@@ -136,7 +139,7 @@ int CInfraredCore::put_rvs_win_width(int value)
     m_para.rvs_win_width = value;
     return ITA_OK;
 }
-IR_GET(int, rhs_win_width)
+int CInfraredCore::get_rhs_win_width(int *value) const { return copyOut(value, m_para.rhs_win_width); }
 int CInfraredCore::put_rhs_win_width(int value)
 {
     if (value < 1 || value > 15) {
@@ -145,11 +148,15 @@ int CInfraredCore::put_rhs_win_width(int value)
     m_para.rhs_win_width = value;
     return ITA_OK;
 }
-IR_PLAIN(int, int, rvs_weight_thresh)
-IR_PLAIN(int, int, rvs_detail_thresh)
-IR_PLAIN(int, int, rhs_weight_thresh)
-IR_PLAIN(int, int, rhs_detail_thresh)
-IR_GET(int, rvs_std)
+int CInfraredCore::get_rvs_weight_thresh(int *value) const { return copyOut(value, m_para.rvs_weight_thresh); }
+int CInfraredCore::put_rvs_weight_thresh(int value) { return storeValue(m_para.rvs_weight_thresh, value); }
+int CInfraredCore::get_rvs_detail_thresh(int *value) const { return copyOut(value, m_para.rvs_detail_thresh); }
+int CInfraredCore::put_rvs_detail_thresh(int value) { return storeValue(m_para.rvs_detail_thresh, value); }
+int CInfraredCore::get_rhs_weight_thresh(int *value) const { return copyOut(value, m_para.rhs_weight_thresh); }
+int CInfraredCore::put_rhs_weight_thresh(int value) { return storeValue(m_para.rhs_weight_thresh, value); }
+int CInfraredCore::get_rhs_detail_thresh(int *value) const { return copyOut(value, m_para.rhs_detail_thresh); }
+int CInfraredCore::put_rhs_detail_thresh(int value) { return storeValue(m_para.rhs_detail_thresh, value); }
+int CInfraredCore::get_rvs_std(int *value) const { return copyOut(value, m_para.rvs_std); }
 int CInfraredCore::put_rvs_std(int value)
 {
     m_para.rvs_std = value;
@@ -158,7 +165,7 @@ int CInfraredCore::put_rvs_std(int value)
     }
     return ITA_OK;
 }
-IR_GET(int, rhs_std)
+int CInfraredCore::get_rhs_std(int *value) const { return copyOut(value, m_para.rhs_std); }
 int CInfraredCore::put_rhs_std(int value)
 {
     m_para.rhs_std = value;
@@ -169,7 +176,7 @@ int CInfraredCore::put_rhs_std(int value)
 }
 
 // --- HSM ---
-IR_GET(bool, hsm_switch)
+int CInfraredCore::get_hsm_switch(bool *value) const { return copyOut(value, m_para.hsm_switch); }
 int CInfraredCore::put_hsm_switch(bool value)
 {
     updateHsmLine();
@@ -187,19 +194,35 @@ int CInfraredCore::put_hsm_switch(bool value)
     m_para.hsm_switch = value;
     return ITA_OK;
 }
-#define IR_HSM_LINE(name)                         \
-    IR_GET(int, name)                             \
-    int CInfraredCore::put_##name(int value)      \
-    {                                             \
-        m_para.name = value;                      \
-        updateHsmLine();                          \
-        return ITA_OK;                            \
-    }
-IR_HSM_LINE(hsm_weight)
-IR_HSM_LINE(hsm_stayThr)
-IR_HSM_LINE(hsm_stayWeight)
-IR_HSM_LINE(hsm_interval)
-IR_GET(bool, hsm_midfilterSwitch)
+int CInfraredCore::get_hsm_weight(int *value) const { return copyOut(value, m_para.hsm_weight); }
+int CInfraredCore::put_hsm_weight(int value)
+{
+    m_para.hsm_weight = value;
+    updateHsmLine();
+    return ITA_OK;
+}
+int CInfraredCore::get_hsm_stayThr(int *value) const { return copyOut(value, m_para.hsm_stayThr); }
+int CInfraredCore::put_hsm_stayThr(int value)
+{
+    m_para.hsm_stayThr = value;
+    updateHsmLine();
+    return ITA_OK;
+}
+int CInfraredCore::get_hsm_stayWeight(int *value) const { return copyOut(value, m_para.hsm_stayWeight); }
+int CInfraredCore::put_hsm_stayWeight(int value)
+{
+    m_para.hsm_stayWeight = value;
+    updateHsmLine();
+    return ITA_OK;
+}
+int CInfraredCore::get_hsm_interval(int *value) const { return copyOut(value, m_para.hsm_interval); }
+int CInfraredCore::put_hsm_interval(int value)
+{
+    m_para.hsm_interval = value;
+    updateHsmLine();
+    return ITA_OK;
+}
+int CInfraredCore::get_hsm_midfilterSwitch(bool *value) const { return copyOut(value, m_para.hsm_midfilterSwitch); }
 int CInfraredCore::put_hsm_midfilterSwitch(bool value)
 {
     if (value == m_para.hsm_midfilterSwitch) {
@@ -208,17 +231,23 @@ int CInfraredCore::put_hsm_midfilterSwitch(bool value)
     m_para.hsm_midfilterSwitch = value;
     return ITA_OK;
 }
-IR_PLAIN(int, int, hsm_midfilterWinSize)
-IR_PLAIN(int, int, hsm_delta_upthr)
-IR_PLAIN(int, int, hsm_delta_downthr)
-IR_PLAIN(int, int, hsm_point_thr)
-IR_GET(float, hsm_slope)
-IR_GET(float, hsm_intercept)
+int CInfraredCore::get_hsm_midfilterWinSize(int *value) const { return copyOut(value, m_para.hsm_midfilterWinSize); }
+int CInfraredCore::put_hsm_midfilterWinSize(int value) { return storeValue(m_para.hsm_midfilterWinSize, value); }
+int CInfraredCore::get_hsm_delta_upthr(int *value) const { return copyOut(value, m_para.hsm_delta_upthr); }
+int CInfraredCore::put_hsm_delta_upthr(int value) { return storeValue(m_para.hsm_delta_upthr, value); }
+int CInfraredCore::get_hsm_delta_downthr(int *value) const { return copyOut(value, m_para.hsm_delta_downthr); }
+int CInfraredCore::put_hsm_delta_downthr(int value) { return storeValue(m_para.hsm_delta_downthr, value); }
+int CInfraredCore::get_hsm_point_thr(int *value) const { return copyOut(value, m_para.hsm_point_thr); }
+int CInfraredCore::put_hsm_point_thr(int value) { return storeValue(m_para.hsm_point_thr, value); }
+int CInfraredCore::get_hsm_slope(float *value) const { return copyOut(value, m_para.hsm_slope); }
+int CInfraredCore::get_hsm_intercept(float *value) const { return copyOut(value, m_para.hsm_intercept); }
 
 // --- space filter ---
-IR_PLAIN(bool, bool, rn_switch)
-IR_PLAIN(int, int, rn_arith_type)
-IR_GET(int, rn_dist_std)
+int CInfraredCore::get_rn_switch(bool *value) const { return copyOut(value, m_para.rn_switch); }
+int CInfraredCore::put_rn_switch(bool value) { return storeValue(m_para.rn_switch, value); }
+int CInfraredCore::get_rn_arith_type(int *value) const { return copyOut(value, m_para.rn_arith_type); }
+int CInfraredCore::put_rn_arith_type(int value) { return storeValue(m_para.rn_arith_type, value); }
+int CInfraredCore::get_rn_dist_std(int *value) const { return copyOut(value, m_para.rn_dist_std); }
 int CInfraredCore::put_rn_dist_std(int value)
 {
     m_para.rn_dist_std = value;
@@ -227,7 +256,7 @@ int CInfraredCore::put_rn_dist_std(int value)
     }
     return ITA_OK;
 }
-IR_GET(int, rn_gray_std)
+int CInfraredCore::get_rn_gray_std(int *value) const { return copyOut(value, m_para.rn_gray_std); }
 int CInfraredCore::put_rn_gray_std(int value)
 {
     m_para.rn_gray_std = value;
@@ -236,7 +265,7 @@ int CInfraredCore::put_rn_gray_std(int value)
     }
     return ITA_OK;
 }
-IR_GET(int, rn_win_size)
+int CInfraredCore::get_rn_win_size(int *value) const { return copyOut(value, m_para.rn_win_size); }
 int CInfraredCore::put_rn_win_size(int value)
 {
     if (value < 1 || value > kMaxPosWindow) {
@@ -247,8 +276,18 @@ int CInfraredCore::put_rn_win_size(int value)
 }
 
 // --- rotation and flip ---
-IR_SWITCH(flip_switch, transform)
-IR_PLAIN(int, int, flip_type)
-IR_SWITCH(rotate_switch, transform)
-IR_PLAIN(int, int, rotate_type)
+int CInfraredCore::get_flip_switch(bool *value) const { return copyOut(value, m_para.flip_switch); }
+int CInfraredCore::put_flip_switch(bool value)
+{
+    return putStageSwitch(m_para.flip_switch, value, m_stages.transform);
+}
+int CInfraredCore::get_flip_type(int *value) const { return copyOut(value, m_para.flip_type); }
+int CInfraredCore::put_flip_type(int value) { return storeValue(m_para.flip_type, value); }
+int CInfraredCore::get_rotate_switch(bool *value) const { return copyOut(value, m_para.rotate_switch); }
+int CInfraredCore::put_rotate_switch(bool value)
+{
+    return putStageSwitch(m_para.rotate_switch, value, m_stages.transform);
+}
+int CInfraredCore::get_rotate_type(int *value) const { return copyOut(value, m_para.rotate_type); }
+int CInfraredCore::put_rotate_type(int value) { return storeValue(m_para.rotate_type, value); }
 

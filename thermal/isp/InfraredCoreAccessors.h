@@ -1,8 +1,6 @@
 #pragma once
-// Accessor boilerplate of the pipeline core, shared by its accessor files.
-// Getters copy the value (int16 fields widened to int) and return 0, or -1001
-// for a null pointer. Switch setters return -7 for an unchanged value and are
-// refused with -1004 while the stage is not part of the build.
+// Helpers of the pipeline core's accessors, shared by its accessor files. Every
+// accessor is written out by name there, so a search for put_<field>( finds it.
 #include "ERROR.h"
 #include "InfraredCore.h"
 #include "InfraredCoreAlloc.h"
@@ -18,29 +16,28 @@ int copyOut(G *out, const T &value)
     return ITA_OK;
 }
 
-#define IR_GET(G, name) \
-    int CInfraredCore::get_##name(G *value) const { return copyOut(value, m_para.name); }
-#define IR_PUT(T, name)                      \
-    int CInfraredCore::put_##name(T value)   \
-    {                                        \
-        m_para.name = value;                 \
-        return ITA_OK;                       \
+// Stores a parameter that has no side effect.
+template <typename F, typename T>
+int storeValue(F &field, T value)
+{
+    field = value;
+    return ITA_OK;
+}
+
+// Switch of a stage that needs neither buffers nor tables: -7 when unchanged,
+// -1004 when switched on while the stage is not part of the build.
+template <typename Stage>
+int putStageSwitch(bool &field, bool value, const Stage *stage)
+{
+    if (value == field) {
+        return ITA_INACTIVE_CALL;
     }
-#define IR_PLAIN(T, G, name) IR_GET(G, name) IR_PUT(T, name)
-// A switch of a stage that needs neither buffers nor tables.
-#define IR_SWITCH(name, stage)                                   \
-    IR_GET(bool, name)                                           \
-    int CInfraredCore::put_##name(bool value)                    \
-    {                                                            \
-        if (value == m_para.name) {                              \
-            return ITA_INACTIVE_CALL;                            \
-        }                                                        \
-        if (value && m_stages.stage == nullptr) {                \
-            return ITA_UNSUPPORT_OPERATION;                      \
-        }                                                        \
-        m_para.name = value;                                     \
-        return ITA_OK;                                           \
+    if (value && stage == nullptr) {
+        return ITA_UNSUPPORT_OPERATION;
     }
+    field = value;
+    return ITA_OK;
+}
 
 // Allocates a buffer of the core where it is still absent.
 template <typename T>

@@ -6,7 +6,7 @@
 #include "InfraredCoreAccessors.h"
 
 // --- compression and detail enhancement ---
-IR_GET(bool, iie_switch)
+int CInfraredCore::get_iie_switch(bool *value) const { return copyOut(value, m_para.iie_switch); }
 int CInfraredCore::put_iie_switch(bool value)
 {
     if (value == m_para.iie_switch) {
@@ -26,7 +26,7 @@ int CInfraredCore::put_iie_switch(bool value)
     m_para.iie_switch = value;
     return ITA_OK;
 }
-IR_GET(int, iie_win_size)
+int CInfraredCore::get_iie_win_size(int *value) const { return copyOut(value, m_para.iie_win_size); }
 int CInfraredCore::put_iie_win_size(int value)
 {
     if (value < 1 || value > kMaxPosWindow) {
@@ -35,8 +35,9 @@ int CInfraredCore::put_iie_win_size(int value)
     m_para.iie_win_size = value;
     return ITA_OK;
 }
-IR_PLAIN(int, int, iie_enhance_coef)
-IR_GET(int, iie_pos_std)
+int CInfraredCore::get_iie_enhance_coef(int *value) const { return copyOut(value, m_para.iie_enhance_coef); }
+int CInfraredCore::put_iie_enhance_coef(int value) { return storeValue(m_para.iie_enhance_coef, value); }
+int CInfraredCore::get_iie_pos_std(int *value) const { return copyOut(value, m_para.iie_pos_std); }
 int CInfraredCore::put_iie_pos_std(int value)
 {
     m_para.iie_pos_std = value;
@@ -46,9 +47,14 @@ int CInfraredCore::put_iie_pos_std(int value)
     }
     return ITA_OK;
 }
-IR_PLAIN(uint8_t, uint8_t, iie_detail_thr)
-IR_SWITCH(drt_switch, imageDimmer)
-IR_GET(int, drt_type)
+int CInfraredCore::get_iie_detail_thr(uint8_t *value) const { return copyOut(value, m_para.iie_detail_thr); }
+int CInfraredCore::put_iie_detail_thr(uint8_t value) { return storeValue(m_para.iie_detail_thr, value); }
+int CInfraredCore::get_drt_switch(bool *value) const { return copyOut(value, m_para.drt_switch); }
+int CInfraredCore::put_drt_switch(bool value)
+{
+    return putStageSwitch(m_para.drt_switch, value, m_stages.imageDimmer);
+}
+int CInfraredCore::get_drt_type(int *value) const { return copyOut(value, m_para.drt_type); }
 int CInfraredCore::put_drt_type(int value)
 {
     if (value == 2) {
@@ -60,21 +66,45 @@ int CInfraredCore::put_drt_type(int value)
     m_para.drt_type = value;
     return ITA_OK;
 }
-IR_PLAIN(int, int, discard_upratio)
-IR_PLAIN(int, int, discard_downratio)
-IR_PLAIN(int, int, linear_contrast)
-IR_PLAIN(int, int, linear_brightness)
-IR_PLAIN(int, int, linear_restrain_rangethre)
-IR_PLAIN(int, int, heq_midvalue)
-IR_PLAIN(int, int, heq_plat_thresh)
-IR_PLAIN(int, int, heq_range_max)
-IR_PLAIN(short, int, manultone_maxy16)
-IR_PLAIN(short, int, manultone_miny16)
-IR_PLAIN(float, float, manultone_ratio)
-IR_PLAIN(short, int, personmedical_y16tbase)
-IR_PLAIN(short, int, personmedical_y16high)
-IR_PLAIN(int, int, mix_ThrHigh)
-IR_PLAIN(int, int, mix_ThrLow)
+int CInfraredCore::get_discard_upratio(int *value) const { return copyOut(value, m_para.discard_upratio); }
+int CInfraredCore::put_discard_upratio(int value) { return storeValue(m_para.discard_upratio, value); }
+int CInfraredCore::get_discard_downratio(int *value) const { return copyOut(value, m_para.discard_downratio); }
+int CInfraredCore::put_discard_downratio(int value) { return storeValue(m_para.discard_downratio, value); }
+int CInfraredCore::get_linear_contrast(int *value) const { return copyOut(value, m_para.linear_contrast); }
+int CInfraredCore::put_linear_contrast(int value) { return storeValue(m_para.linear_contrast, value); }
+int CInfraredCore::get_linear_brightness(int *value) const { return copyOut(value, m_para.linear_brightness); }
+int CInfraredCore::put_linear_brightness(int value) { return storeValue(m_para.linear_brightness, value); }
+int CInfraredCore::get_linear_restrain_rangethre(int *value) const
+{
+    return copyOut(value, m_para.linear_restrain_rangethre);
+}
+int CInfraredCore::put_linear_restrain_rangethre(int value)
+{
+    return storeValue(m_para.linear_restrain_rangethre, value);
+}
+int CInfraredCore::get_heq_midvalue(int *value) const { return copyOut(value, m_para.heq_midvalue); }
+int CInfraredCore::put_heq_midvalue(int value) { return storeValue(m_para.heq_midvalue, value); }
+int CInfraredCore::get_heq_plat_thresh(int *value) const { return copyOut(value, m_para.heq_plat_thresh); }
+int CInfraredCore::put_heq_plat_thresh(int value) { return storeValue(m_para.heq_plat_thresh, value); }
+int CInfraredCore::get_heq_range_max(int *value) const { return copyOut(value, m_para.heq_range_max); }
+int CInfraredCore::put_heq_range_max(int value) { return storeValue(m_para.heq_range_max, value); }
+int CInfraredCore::get_manultone_maxy16(int *value) const { return copyOut(value, m_para.manultone_maxy16); }
+int CInfraredCore::put_manultone_maxy16(short value) { return storeValue(m_para.manultone_maxy16, value); }
+int CInfraredCore::get_manultone_miny16(int *value) const { return copyOut(value, m_para.manultone_miny16); }
+int CInfraredCore::put_manultone_miny16(short value) { return storeValue(m_para.manultone_miny16, value); }
+int CInfraredCore::get_manultone_ratio(float *value) const { return copyOut(value, m_para.manultone_ratio); }
+int CInfraredCore::put_manultone_ratio(float value) { return storeValue(m_para.manultone_ratio, value); }
+int CInfraredCore::get_personmedical_y16tbase(int *value) const
+{
+    return copyOut(value, m_para.personmedical_y16tbase);
+}
+int CInfraredCore::put_personmedical_y16tbase(short value) { return storeValue(m_para.personmedical_y16tbase, value); }
+int CInfraredCore::get_personmedical_y16high(int *value) const { return copyOut(value, m_para.personmedical_y16high); }
+int CInfraredCore::put_personmedical_y16high(short value) { return storeValue(m_para.personmedical_y16high, value); }
+int CInfraredCore::get_mix_ThrHigh(int *value) const { return copyOut(value, m_para.mix_ThrHigh); }
+int CInfraredCore::put_mix_ThrHigh(int value) { return storeValue(m_para.mix_ThrHigh, value); }
+int CInfraredCore::get_mix_ThrLow(int *value) const { return copyOut(value, m_para.mix_ThrLow); }
+int CInfraredCore::put_mix_ThrLow(int value) { return storeValue(m_para.mix_ThrLow, value); }
 
 // --- grey post-processing ---
 void CInfraredCore::rebuildGammaTable()
@@ -83,7 +113,7 @@ void CInfraredCore::rebuildGammaTable()
         m_stages.infraredGray->ImgGetGammaTable(m_gammaTable, m_para.gmc_gamma, &m_para);
     }
 }
-IR_GET(bool, gmc_switch)
+int CInfraredCore::get_gmc_switch(bool *value) const { return copyOut(value, m_para.gmc_switch); }
 int CInfraredCore::put_gmc_switch(bool value)
 {
     if (value == m_para.gmc_switch) {
@@ -98,7 +128,7 @@ int CInfraredCore::put_gmc_switch(bool value)
     }
     return ITA_OK;
 }
-IR_GET(int, gmc_gammatype)
+int CInfraredCore::get_gmc_gammatype(int *value) const { return copyOut(value, m_para.gmc_gammatype); }
 int CInfraredCore::put_gmc_gammatype(int value)
 {
     if (value == m_para.gmc_gammatype) {
@@ -108,22 +138,36 @@ int CInfraredCore::put_gmc_gammatype(int value)
     rebuildGammaTable();
     return ITA_OK;
 }
-IR_GET(float, gmc_gamma)
+int CInfraredCore::get_gmc_gamma(float *value) const { return copyOut(value, m_para.gmc_gamma); }
 int CInfraredCore::put_gmc_gamma(float value)
 {
     m_para.gmc_gamma = value;
     rebuildGammaTable();
     return ITA_OK;
 }
-IR_SWITCH(sp_switch, infraredGray)
-IR_PLAIN(float, float, sp_laplace_weight_y16)
-IR_SWITCH(y8adjustbc_switch, infraredGray)
-IR_PLAIN(int, int, y8adjustbc_bright)
-IR_PLAIN(int, int, y8adjustbc_contrast)
+int CInfraredCore::get_sp_switch(bool *value) const { return copyOut(value, m_para.sp_switch); }
+int CInfraredCore::put_sp_switch(bool value)
+{
+    return putStageSwitch(m_para.sp_switch, value, m_stages.infraredGray);
+}
+int CInfraredCore::get_sp_laplace_weight_y16(float *value) const
+{
+    return copyOut(value, m_para.sp_laplace_weight_y16);
+}
+int CInfraredCore::put_sp_laplace_weight_y16(float value) { return storeValue(m_para.sp_laplace_weight_y16, value); }
+int CInfraredCore::get_y8adjustbc_switch(bool *value) const { return copyOut(value, m_para.y8adjustbc_switch); }
+int CInfraredCore::put_y8adjustbc_switch(bool value)
+{
+    return putStageSwitch(m_para.y8adjustbc_switch, value, m_stages.infraredGray);
+}
+int CInfraredCore::get_y8adjustbc_bright(int *value) const { return copyOut(value, m_para.y8adjustbc_bright); }
+int CInfraredCore::put_y8adjustbc_bright(int value) { return storeValue(m_para.y8adjustbc_bright, value); }
+int CInfraredCore::get_y8adjustbc_contrast(int *value) const { return copyOut(value, m_para.y8adjustbc_contrast); }
+int CInfraredCore::put_y8adjustbc_contrast(int value) { return storeValue(m_para.y8adjustbc_contrast, value); }
 
 // --- zoom ---
-IR_GET(float, ImgZoom)
-IR_GET(int, ImgZoomType)
+int CInfraredCore::get_ImgZoom(float *value) const { return copyOut(value, m_para.ImgZoom); }
+int CInfraredCore::get_ImgZoomType(int *value) const { return copyOut(value, m_para.ImgZoomType); }
 
 int CInfraredCore::put_ImgZoom(float value)
 {
@@ -202,8 +246,12 @@ int CInfraredCore::put_ImgZoomType(int value)
 }
 
 // --- colour ---
-IR_SWITCH(psdclr_switch, colorspace)
-IR_GET(int, psdclr_type)
+int CInfraredCore::get_psdclr_switch(bool *value) const { return copyOut(value, m_para.psdclr_switch); }
+int CInfraredCore::put_psdclr_switch(bool value)
+{
+    return putStageSwitch(m_para.psdclr_switch, value, m_stages.colorspace);
+}
+int CInfraredCore::get_psdclr_type(int *value) const { return copyOut(value, m_para.psdclr_type); }
 int CInfraredCore::put_psdclr_type(int value)
 {
     if (value < 0 || value >= getPaletteTotalNum()) {
@@ -213,7 +261,7 @@ int CInfraredCore::put_psdclr_type(int value)
     m_custom = value >= kBuiltinPalettes;
     return ITA_OK;
 }
-IR_GET(int, colorimg_tpye)
+int CInfraredCore::get_colorimg_tpye(int *value) const { return copyOut(value, m_para.colorimg_tpye); }
 int CInfraredCore::put_colorimg_tpye(int value)
 {
     if (value == m_para.colorimg_tpye) {
@@ -235,7 +283,7 @@ int CInfraredCore::get_colorimg_bytenum()
     }
     return m_para.colorimg_bytenum;
 }
-IR_GET(bool, psdclr_equallinemode)
+int CInfraredCore::get_psdclr_equallinemode(bool *value) const { return copyOut(value, m_para.psdclr_equallinemode); }
 int CInfraredCore::put_psdclr_equallinemode(bool value)
 {
     if (value == m_para.psdclr_equallinemode) {
