@@ -40,7 +40,8 @@ int set_pseudo_color(ColorMode mode)
     config_get()->color_mode = mode;
     int index = palette_of(mode);
     ITA_RESULT rc = ITA_ImageControl(instance, ITA_SET_PALETTE, &index);
-    if (rc < 0) {
+    // "Already in force" is success: refusing it left a white-hot choice unsaved on every start.
+    if (rc < 0 && rc != ITA_INACTIVE_CALL) {
         // The mode stays in the record and reaches the file with the next save.
         std::fprintf(stderr, "ERROR(%s): 异常处理，未设置成功 set palette failed\n", __func__);
         return -1;

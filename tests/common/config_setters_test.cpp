@@ -51,6 +51,38 @@ TEST_F(ConfigTest, PseudoColorWithoutInstanceOrRefusedByTheLibrary)
     EXPECT_FALSE(std::filesystem::exists(file()));    // but is not saved
 }
 
+// What the library answers for the palette: "already in force" is no failure,
+// so the choice is saved like any accepted one.
+struct PaletteResultCase {
+    ITA_RESULT result;
+    int rc;
+    bool saved;
+    bool error_line;
+};
+
+class PaletteResult : public ConfigTest, public ::testing::WithParamInterface<PaletteResultCase> {};
+
+TEST_P(PaletteResult, SavesUnlessTheLibraryFailed)
+{
+    const PaletteResultCase &c = GetParam();
+    ita_fake_result = c.result;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(set_pseudo_color(COLOR_WHITE_HOT), c.rc);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::filesystem::exists(file()), c.saved);
+    EXPECT_EQ(err.find("set palette failed") != std::string::npos, c.error_line) << err;
+    EXPECT_EQ(out.find("set palette success") != std::string::npos, !c.error_line) << out;
+    EXPECT_EQ(config_get()->color_mode, COLOR_WHITE_HOT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaletteResult, ::testing::Values(
+    PaletteResultCase{ITA_OK, 0, true, false},
+    PaletteResultCase{ITA_INACTIVE_CALL, 0, true, false},
+    PaletteResultCase{ITA_ARG_OUT_OF_RANGE, -1, false, true},
+    PaletteResultCase{ITA_NULL_PTR_ERR, -1, false, true}));
+
 struct MeasureCase {
     void (*apply)();
     int op;
