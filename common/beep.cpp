@@ -5,6 +5,7 @@
 #include "board_sysfs.h"
 #include "gpio.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
@@ -14,6 +15,9 @@ int last_pwm_state = 0;
 
 static pthread_mutex_t beep_mutex = PTHREAD_MUTEX_INITIALIZER;
 static EdgeSource *beep_signal = nullptr;
+static pthread_t monitor_tid;
+static bool monitor_running = false;
+static std::atomic<bool> monitor_stop{false};
 
 // Duty cycle of every beep: 20 % of the period.
 static const double kDutyFraction = 0.2;
@@ -114,9 +118,20 @@ void beep_line_monitor_step(void)
 
 static void *gpio_interrupt_monitor(void *)
 {
-    for (;;)
+    while (!monitor_stop.load())
         beep_line_monitor_step();
     return nullptr;
+}
+
+// Ends the monitor before its line is closed: a closed descriptor may be reused
+// by another file, which the monitor would then poll and read.
+static void stop_monitor(void)
+{
+    if (!monitor_running)
+        return;
+    monitor_stop.store(true);
+    pthread_join(monitor_tid, nullptr);
+    monitor_running = false;
 }
 
 int pwm_init(void)
@@ -146,6 +161,7 @@ int beep_init(void)
         std::perror("GPIO setup failed");
     if (gpio_set_edge(BEEP_SIGNAL_GPIO, "rising") != 0)
         std::perror("GPIO setup failed");
+    stop_monitor();  // a second set-up reopens the line under a running monitor otherwise
     EdgeSource *src = board_edge_source();
     if (src->open(BEEP_SIGNAL_GPIO) != 0) {
         std::perror("Open value file failed");
@@ -156,19 +172,21 @@ int beep_init(void)
     src->wait(0);
     beep_signal = src;
     std::printf("Waiting for interrupt on PD18 (GPIO%d)...\n", BEEP_SIGNAL_GPIO);
-    pthread_t tid;
-    if (pthread_create(&tid, nullptr, gpio_interrupt_monitor, nullptr) != 0) {
+    monitor_stop.store(false);
+    if (pthread_create(&monitor_tid, nullptr, gpio_interrupt_monitor, nullptr) != 0) {
         std::perror("Create input thread failed");
         return 1;
     }
-    pthread_detach(tid);
+    monitor_running = true;
     return 0;
 }
 
 void beep_Uinit(void)
 {
+    stop_monitor();
     if (beep_signal)
         beep_signal->close();
+    beep_signal = nullptr;
     gpio_unexport(BEEP_SIGNAL_GPIO);
 }
 

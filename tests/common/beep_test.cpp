@@ -6,7 +6,9 @@
 #include "board_pwm.h"
 #include "gpio.h"
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -148,6 +150,74 @@ void init_and_beep_from_the_line(const InitCase &c)
     if (!wait_for([] { return !sim_board_buzzer_on(); }, 500))
         std::exit(5);
     std::exit(0);
+}
+
+// An edge source that notes every use after it was closed, and a close that
+// comes while the monitor is still inside a call (its descriptor could be
+// reused by then).
+class WatchedSource : public EdgeSource {
+public:
+    int open(int) override
+    {
+        if (busy_.load())
+            closed_while_busy_++;  // a reopen closes the line first
+        open_ = true;
+        return 0;
+    }
+    int clear() override { return use(0); }
+    int wait(int timeout_ms) override { return use(timeout_ms); }
+    int read_value(char *level) override
+    {
+        *level = '0';
+        return use(0);
+    }
+    void close() override
+    {
+        if (busy_.load())
+            closed_while_busy_++;
+        open_ = false;
+    }
+    bool is_open() const override { return open_.load(); }
+    std::atomic<int> used_closed_{0};
+    std::atomic<int> closed_while_busy_{0};
+
+private:
+    int use(int ms)
+    {
+        busy_++;
+        if (!open_.load())
+            used_closed_++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        busy_--;
+        return 0;
+    }
+    std::atomic<bool> open_{false};
+    std::atomic<int> busy_{0};
+};
+
+void init_then_uninit_twice()
+{
+    static WatchedSource src;
+    board_set_edge_source(&src);
+    for (int round = 0; round < 2; ++round) {
+        if (beep_init() != 0 || !src.is_open())
+            std::exit(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (round == 0 && beep_init() != 0)  // set up again without an uninit
+            std::exit(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        beep_Uinit();
+        if (src.is_open() || std::filesystem::exists(board_path("/sys/class/gpio/gpio113")))
+            std::exit(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a monitor left running would use it now
+    }
+    std::exit(src.used_closed_ == 0 && src.closed_while_busy_ == 0 ? 0 : 4);
+}
+
+TEST_F(Beep, UninitStopsTheMonitorBeforeClosingTheLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(init_then_uninit_twice(), ::testing::ExitedWithCode(0), "");
 }
 
 class BeepInit : public Beep, public ::testing::WithParamInterface<InitCase> {};
