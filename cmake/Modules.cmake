@@ -31,13 +31,15 @@ function(thermal_module target)
                         VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# add_gtest(<name> SOURCES <files...> LIBS <libs...>): a GoogleTest program; each
-# test case becomes one CTest test. Sources are relative to the fragment's folder.
+# add_gtest(<name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>]): a
+# GoogleTest program; each test case becomes one CTest test, carrying the labels
+# ("tsan": worth running under ThreadSanitizer). Sources are relative to the
+# fragment's folder.
 function(add_gtest name)
   if(NOT BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -49,7 +51,8 @@ function(add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                        PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                       ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output")
+                       ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output"
+                       LABELS "${T_LABELS}")
 endfunction()
 
 # add_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.

@@ -11,6 +11,24 @@
 #include <unistd.h>
 
 BatteryInfo battery_info = {LEVEL_75_BATTERY, 4200, UNKNOWN_BATTERY};
+// The poller stores and other threads copy the record under this lock: an
+// unlocked copy is a data race with the poller's writes.
+static pthread_mutex_t battery_lock = PTHREAD_MUTEX_INITIALIZER;
+
+static BatteryInfo battery_snapshot(void)
+{
+    pthread_mutex_lock(&battery_lock);
+    BatteryInfo copy = battery_info;
+    pthread_mutex_unlock(&battery_lock);
+    return copy;
+}
+
+static void store_field(int BatteryInfo::*field, int value)
+{
+    pthread_mutex_lock(&battery_lock);
+    battery_info.*field = value;
+    pthread_mutex_unlock(&battery_lock);
+}
 
 int read_sysfs_file(const char *name, char *buf, size_t size)
 {
@@ -70,9 +88,9 @@ void detect_charge_state(void)
     } else if (std::strcmp(text, "Full") == 0) {
         status = FULL_CHARING;
     }
-    if (status != battery_info.status) {
+    if (status != battery_snapshot().status) {
         show_battery_led_status(status);
-        battery_info.status = status;
+        store_field(&BatteryInfo::status, status);
     }
 }
 
@@ -93,7 +111,8 @@ int battery_level_of(int p)
 
 void get_battery_level(void)
 {
-    if (battery_info.status == CHARGING || battery_info.status == FULL_CHARING)
+    const int status = battery_snapshot().status;
+    if (status == CHARGING || status == FULL_CHARING)
         return;
     char text[32];
     char *end = nullptr;
@@ -108,12 +127,12 @@ void get_battery_level(void)
         // An unreadable gauge is not an empty battery: it must not start the
         // low-battery power-off.
         std::puts("Capacity: (unavailable)");
-        battery_info.capacity = BATTERY_LEVEL_UNKNOWN;
+        store_field(&BatteryInfo::capacity, BATTERY_LEVEL_UNKNOWN);
         return;
     }
     if (p < 0)
         return;
-    battery_info.capacity = battery_level_of(p > 100 ? 100 : static_cast<int>(p));
+    store_field(&BatteryInfo::capacity, battery_level_of(p > 100 ? 100 : static_cast<int>(p)));
 }
 
 static void *get_battery_thread(void *)
@@ -140,5 +159,5 @@ void get_battery_info(BatteryInfo *info)
         std::puts("info is NULL");
         return;
     }
-    *info = battery_info;
+    *info = battery_snapshot();
 }

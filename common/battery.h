@@ -26,6 +26,7 @@ typedef struct {
     int status;       // a charge status
 } BatteryInfo;
 
+// Written by the poller thread; other threads read it through get_battery_info.
 extern BatteryInfo battery_info;
 
 int battery_init(void);
