@@ -88,6 +88,20 @@ static uint32_t keypad_key(int code)
     }
 }
 
+// Largest coordinate on the pointer's display along one axis; without a display
+// the coordinate range bounds it.
+static int axis_max(lv_indev_drv_t *drv, bool horizontal)
+{
+    lv_disp_t *disp = drv->disp ? drv->disp : lv_disp_get_default();
+    if (!disp) return LV_COORD_MAX;
+    return (horizontal ? lv_disp_get_hor_res(disp) : lv_disp_get_ver_res(disp)) - 1;
+}
+
+static int clamp_axis(int64_t v, int max)
+{
+    return v < 0 ? 0 : v > max ? max : (int)v;
+}
+
 static void update_button(void)
 {
     evdev_button = (touch_key_down || active_slots != 0) ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
@@ -97,8 +111,10 @@ static void update_button(void)
 static bool handle_event(const struct input_event *in, lv_indev_drv_t *drv)
 {
     if (in->type == EV_REL) {
-        if (in->code == REL_X) evdev_root_x += in->value;
-        else if (in->code == REL_Y) evdev_root_y += in->value;
+        // Kept on the screen as it adds up: unbounded sums overflowed, and a
+        // pointer pushed past an edge must come back at once.
+        if (in->code == REL_X) evdev_root_x = clamp_axis((int64_t)evdev_root_x + in->value, axis_max(drv, true));
+        else if (in->code == REL_Y) evdev_root_y = clamp_axis((int64_t)evdev_root_y + in->value, axis_max(drv, false));
     } else if (in->type == EV_ABS) {
         if (in->code == ABS_X || in->code == ABS_MT_POSITION_X) evdev_root_x = in->value;
         else if (in->code == ABS_Y || in->code == ABS_MT_POSITION_Y) evdev_root_y = in->value;
@@ -154,10 +170,7 @@ void evdev_read(lv_indev_drv_t *drv, lv_indev_data_t *data)
         return;
     }
     if (drv->type != LV_INDEV_TYPE_POINTER) return;
-    lv_disp_t *disp = drv->disp ? drv->disp : lv_disp_get_default();
-    int max_x = disp ? lv_disp_get_hor_res(disp) - 1 : evdev_root_x;
-    int max_y = disp ? lv_disp_get_ver_res(disp) - 1 : evdev_root_y;
-    data->point.x = evdev_root_x < 0 ? 0 : evdev_root_x > max_x ? max_x : evdev_root_x;
-    data->point.y = evdev_root_y < 0 ? 0 : evdev_root_y > max_y ? max_y : evdev_root_y;
+    data->point.x = (lv_coord_t)clamp_axis(evdev_root_x, axis_max(drv, true));
+    data->point.y = (lv_coord_t)clamp_axis(evdev_root_y, axis_max(drv, false));
     data->state = (lv_indev_state_t)evdev_button;
 }

@@ -127,6 +127,26 @@ TEST_F(Evdev, OneReadPeriodBatches)
     }
 }
 
+// Relative moves add up on the screen: the sum never leaves it, so extreme
+// moves cannot overflow and a move back from an edge shows at once.
+TEST_F(Evdev, RelativeMotionStaysOnTheScreen)
+{
+    const batch_case cases[] = {
+        {"two largest moves right and down", {{EV_REL, REL_X, INT32_MAX}, {EV_REL, REL_X, INT32_MAX},
+                                              {EV_REL, REL_Y, INT32_MAX}, {EV_REL, REL_Y, INT32_MAX}}, {319, 239, false}},
+        {"back from the edge", {{EV_REL, REL_X, -10}, {EV_REL, REL_Y, -9}}, {309, 230, false}},
+        {"two largest moves left and up", {{EV_REL, REL_X, INT32_MIN}, {EV_REL, REL_X, INT32_MIN},
+                                           {EV_REL, REL_Y, INT32_MIN}, {EV_REL, REL_Y, INT32_MIN}}, {0, 0, false}},
+        {"away from the other edge", {{EV_REL, REL_X, 3}, {EV_REL, REL_Y, 4}}, {3, 4, false}},
+        {"absolute then relative", {{EV_ABS, ABS_X, 300}, {EV_REL, REL_X, 100}, {EV_REL, REL_Y, -100}}, {319, 0, false}},
+    };
+    for (const batch_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ev &e : c.events) send({e});
+        expect_reading(read_once(), c.want);
+    }
+}
+
 TEST_F(Evdev, EverySlotPressesAndReleases)
 {
     // A second finger in slot 1 keeps the pointer pressed after slot 0 lifts.
