@@ -43,9 +43,23 @@ int load_config(const char *filename, SystemConfig *config)
 {
     if (!filename || !config)
         return -1;
-    FILE *f = std::fopen(filename, "rb");
+    // Opened without waiting and taken only as a regular file: a FIFO at the
+    // path held start-up in the open, a device would be read without end.
+    int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror("Failed to open config file");
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        std::fprintf(stderr, "Failed to open config file: not a regular file\n");
+        return -1;
+    }
+    FILE *f = fdopen(fd, "rb");
     if (!f) {
         std::perror("Failed to open config file");
+        close(fd);
         return -1;
     }
     // Read at most one byte beyond the cap: a file that fills it is refused
@@ -93,9 +107,15 @@ int save_config(const char *filename, const SystemConfig *config)
     if (!text)
         return -1;
     const std::string tmp = std::string(filename) + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "w");
+    // Always a new regular file: whatever a crash or anyone else left at the
+    // temporary path goes first (opening a FIFO there for writing never returns).
+    std::remove(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!f) {
         std::perror("Failed to open config file for writing");
+        if (fd >= 0)
+            close(fd);
         std::free(text);
         return -1;
     }

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,53 @@ TEST_F(ConfigTest, NoFileAndNoFolderKeepsTheDefaultsInMemory)
     set_default_config(&want);
     EXPECT_TRUE(config_equal(*config_get(), want));
 }
+
+// Something other than a regular file where the settings live. Opening a FIFO
+// for reading or writing waits for a peer that never comes, so each case runs
+// in a child with an alarm: a hang kills it.
+struct OddFileCase {
+    const char *name;
+    const char *suffix;  // appended to the settings path
+    void (*place)(const std::string &path);
+    int rc;
+    const char *message;
+};
+
+void place_fifo(const std::string &path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+void place_folder(const std::string &path) { std::filesystem::create_directory(path); }
+void place_link_to_fifo(const std::string &path)
+{
+    place_fifo(path + ".fifo");
+    std::filesystem::create_symlink(path + ".fifo", path);
+}
+void place_link_to_device(const std::string &path) { std::filesystem::create_symlink("/dev/zero", path); }
+
+class OddSettingsFile : public ConfigTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddSettingsFile, StartsWithTheDefaultsWithoutWaiting)
+{
+    const OddFileCase &c = GetParam();
+    c.place(file() + c.suffix);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            config_get()->color_mode = COLOR_LAVA;
+            int rc = config_init();
+            SystemConfig want;
+            set_default_config(&want);
+            std::exit(rc == c.rc && config_equal(*config_get(), want) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddSettingsFile, ::testing::Values(
+    OddFileCase{"fifo", "", place_fifo, -1, "not a regular file.*Config load failed, using defaults"},
+    OddFileCase{"folder", "", place_folder, -1, "not a regular file.*Config load failed, using defaults"},
+    OddFileCase{"link_to_fifo", "", place_link_to_fifo, -1, "not a regular file.*Config load failed, using defaults"},
+    OddFileCase{"link_to_device", "", place_link_to_device, -1, "not a regular file.*Config load failed"},
+    OddFileCase{"fifo_at_the_temporary_file", ".tmp", place_fifo, 0, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A child saves in a loop and is killed at a random moment; whatever is on disk
 // afterwards must be a complete settings file.
