@@ -1,6 +1,8 @@
 #include "config_fixture.h"
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -151,6 +153,23 @@ TEST_F(ConfigTest, LoadFileRefusesOversizeFiles)
     EXPECT_EQ(c.color_mode, COLOR_IRON_HOT);
     EXPECT_EQ(load_config(nullptr, &c), -1);
     EXPECT_EQ(load_config((file() + ".none").c_str(), &c), -1);
+}
+
+// The loader fuzz target starts from these files; one that stopped loading would
+// leave it stuck in the parser again.
+TEST_F(ConfigTest, EverySeedOfTheLoaderFuzzTargetLoads)
+{
+    const char *root = std::getenv("TEST_SOURCE_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(root ? root : TEST_SOURCE_DIR_DEFAULT) / "tests/common/fuzz_config_loader.seeds";
+    int seeds = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        int rc = -1;
+        load_text(read_text(entry.path()), &rc);
+        EXPECT_EQ(rc, 0) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 5);
 }
 
 }  // namespace
