@@ -45,10 +45,11 @@ public:
 };
 
 // The simulator has no hardware clock and no shell to power off: commands are
-// only recorded (board_system keeps the log).
+// only recorded (board_system and board_exec keep the log).
 class SimCommandRunner : public CommandRunner {
 public:
     int run(const char *) override { return 0; }
+    int run_argv(const char *const[]) override { return 0; }
 };
 
 // The hooks stay reachable until the process is gone: threads of the firmware

@@ -39,6 +39,7 @@ public:
 class NullRunner : public CommandRunner {
 public:
     int run(const char *) override { return 0; }
+    int run_argv(const char *const[]) override { return 0; }
 };
 
 class DateTimeTest : public ::testing::Test {

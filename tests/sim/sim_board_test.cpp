@@ -120,7 +120,11 @@ TEST_F(SimBoard, ClockAndCommandsStayInTheSimulation)
     EXPECT_NEAR(static_cast<double>(now.tv_sec), 1767614460.0, 5.0);
     board_command_log_clear();
     EXPECT_EQ(board_system("poweroff"), 0);
-    EXPECT_EQ(board_command_log(), std::vector<std::string>{"poweroff"});
+    const std::string made = at("/mnt/made");
+    const char *argv[] = {"touch", made.c_str(), nullptr};
+    EXPECT_EQ(board_exec(argv), 0);
+    EXPECT_EQ(board_command_log(), (std::vector<std::string>{"poweroff", "touch " + made}));
+    EXPECT_FALSE(std::filesystem::exists(made));
 }
 
 }  // namespace
