@@ -8,6 +8,7 @@
 #include "CorvelLog.h"
 #include "ImageProcessor.h"
 #include "MTWrapper.h"
+#include "Monitor.h"
 #include "Parser.h"
 #include "porting.h"
 
@@ -42,6 +43,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_config{},
       m_detectorSPI(nullptr),
       m_processor(nullptr),
+      m_monitor(nullptr),
       m_parser(nullptr),
       m_mt(nullptr),
       m_currentGear(-1),
@@ -49,6 +51,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_manualGear(-1),
       isChangingRange(false),
       isChangeGear(false),
+      isRangeNucPending(false),
       isSubAvgB(false),
       avgB(0),
       m_scale(1.0f),
@@ -58,13 +61,28 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_pixelFormat(ITA_RGB888),
       m_palette(0),
       m_frameSize(width * height),
+      m_centerX16(0),
       isImageRealloc(false),
       m_background(nullptr),
+      m_imgDst(nullptr),
+      m_y16Data(nullptr),
+      m_imgInfo{},
+      m_measureCopy(nullptr),
+      m_measureCopyBytes(0),
       isInISP(false),
       isReverse(width != kSpiModuleWidth),
       m_lastSensorTime(0),
+      m_collectBackground(false),
+      backgroundCount(0),
+      skipCount(0),
+      m_fpgaState(0),
+      m_fpgaFlag(false),
+      m_fpgaTime(0),
       isFirstNucPending(true),
       nucStatus(0),
+      m_anotherShutter(0),
+      m_repeatCorrection(0),
+      m_repeatFailCount(0),
       shutterFrameNumber(kShutterFrames),
       m_bDelay(kSkipFrames),
       m_shutterCloseDelay(kCloseDelayMs),
@@ -79,11 +97,16 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_consume(0),
       maxFramerate(25),
       userFps(0),
+      m_mcuNucTime(0),
+      isAFActive(false),
+      isCentralArmed(false),
+      m_potCoverPara{},
       shutterCollectInterval(10),
       collectInterval(1),
       collectNumberOfTimes(15),
       badPointTotalNumber(30),
       badpointCount(0),
+      m_badPoints(nullptr),
       m_tryPoint{-1, -1},
       m_detectorOption0(0),
       m_detectorOption1(1),
@@ -94,9 +117,10 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_y16CollectState(1)
 {
     m_logger = new CorvelLog();
+    m_monitor = new Monitor(m_productType);
+    m_monitor->setLogger(m_logger);
+    m_monitor->closeShutterPolicy(false);
 
-    // The close-shutter policy and the shutter periods belong to the NUC
-    // scheduler, which is created with its own component.
     if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
         m_background = static_cast<short *>(porting_calloc_mem(m_frameSize, sizeof(short), kInstanceTag));
         if (m_mode == ITA_MCU_X16) {
@@ -106,6 +130,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
         }
     } else if (m_mode == ITA_Y16) {
         // Corrected frames arrive: no first NUC to wait for.
+        m_monitor->closeShutterPolicy(true);
         isFirstNucPending = false;
     }
 
@@ -129,16 +154,24 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
 ITAWrapper::~ITAWrapper()
 {
     log(LOG_LEVEL_INFO, "ITAWrapper destroy.");
-    // A frame on another thread finishes first; it owns no lock to wait on.
+    isAFActive = false;
+    // A frame on another thread finishes first.
     while (isInISP) {
         porting_thread_sleep(1);
         log(LOG_LEVEL_INFO, "Waiting to end a process.");
     }
+    // A frame raises the flag just after taking the lock: one that has taken it
+    // but not yet raised the flag is waited for here.
+    m_lock.lock();
+    m_lock.unlock();
     log(LOG_LEVEL_INFO, "End a process.");
     if (m_registry != nullptr) {
         m_parser->saveColdOrHot(m_cameraID, m_registry, m_mt->getMtParams());
     }
 
+    delete m_monitor;
+    m_monitor = nullptr;
+    log(LOG_LEVEL_INFO, "delete monitor.");
     delete m_detectorSPI;
     m_detectorSPI = nullptr;
     delete m_processor;
@@ -151,6 +184,10 @@ ITAWrapper::~ITAWrapper()
 
     porting_free_mem(m_background);
     porting_free_mem(m_registry);
+    porting_free_mem(m_imgDst);
+    porting_free_mem(m_y16Data);
+    porting_free_mem(m_measureCopy);
+    porting_free_mem(m_badPoints);
     m_config = ITA_CONFIG{};
 
     log(LOG_LEVEL_INFO, "delete success.");

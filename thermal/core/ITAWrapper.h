@@ -8,17 +8,23 @@
  * Operations whose behaviour is not available in this build return
  * ITA_UNSUPPORT_OPERATION; none of them reports success without doing its work.
  */
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Debugger.h"
 #include "ITAConfig.h"
 #include "ITADTD.h"
+#include "InfraredPara.h"
+#include "InstanceLock.h"
 
 class Brant120;
 class CorvelLog;
 class ImageProcessor;
 class MTBase;
+class Monitor;
 class Parser;
+struct Mt_Params;
 
 class ITAWrapper {
 public:
@@ -40,6 +46,13 @@ public:
     // Frame processing. y8 is null for the plain colour-picture cycle.
     int doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
     int updateParamLine(unsigned char *line, int length);
+
+    // Shutter steps, run by the frame cycle: close the shutter (after a module
+    // NUC for nucNow) and start collecting; collectBackground takes each frame
+    // while collecting and opens the shutter again.
+    int shutterNow();
+    int nucNow();
+    int collectBackground(short *frame, int bytes);
 
     // Controls.
     int baseControl(ITABCType op, void *param);
@@ -112,10 +125,12 @@ public:
     Brant120 *detectorSPI() const { return m_detectorSPI; }
     Parser *parser() const { return m_parser; }
     MTBase *measurement() const { return m_mt; }
+    Monitor *monitor() const { return m_monitor; }
     ImageProcessor *processor() const { return m_processor; }
     CorvelLog *logger() const { return m_logger; }
     const short *background() const { return m_background; }
     bool isRangeChangePending() const { return isChangingRange; }
+    bool isFrameRunning() const { return isInISP; }
 
     // Shutter-step parameters (frames, frames skipped after closing, delays in ms).
     int getShutterFrameNumber() const { return shutterFrameNumber; }
@@ -132,6 +147,28 @@ private:
     void createDetectorDriver();
     int loadCalibration();
 
+    // Steps of the frame cycle.
+    Mt_Params *params() const;
+    bool isBusy() const;
+    void onceASecond(uint32_t now);
+    void readSensors();
+    void chooseGear();
+    void switchGear(int gear);
+    bool admitFrame(uint32_t now);
+    int produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
+    void changeRange();
+    void actOnDecision(int decision);
+    void regearDetector(unsigned char res, bool withNuc);
+    void closeShutterForBackground();
+    void openShutter();
+    void finishBackground();
+    void notify(ITA_EVENT_TYPE event);
+    int shutterControl(ITA_SHUTTER_STATUS status);
+
+    // The waiting rule of the geometry controls: up to 200 sleeps of 1 ms for
+    // a running frame; true with the instance lock held.
+    bool waitForFrame(std::unique_lock<InstanceLock> &guard, const char *name);
+
     ITAMode m_mode;
     ITARange m_range;
     ITAProductType m_productType;  // 1: the 120x90 SPI module, else 0 until configured
@@ -146,6 +183,7 @@ private:
     // Owned components.
     Brant120 *m_detectorSPI;
     ImageProcessor *m_processor;
+    Monitor *m_monitor;
     Parser *m_parser;
     MTBase *m_mt;
 
@@ -154,9 +192,12 @@ private:
     bool isManualGear;
     int m_manualGear;              // -1: none requested
     // The "isChangeRange" flag of the log lines (the name is taken by the
-    // measurement operation): raised by a range request, cleared by the frame doing it.
-    bool isChangingRange;
-    bool isChangeGear;             // raised while a frame switches gears
+    // measurement operation): raised by a range request, cleared by the frame
+    // doing it. Atomic, as are isChangeGear and isInISP: the measurements and
+    // the waiting controls poll them without the lock.
+    std::atomic<bool> isChangingRange;
+    std::atomic<bool> isChangeGear;  // raised while a frame switches gears
+    bool isRangeNucPending;        // the NUC of a range change waits for the shutter cycle to end
 
     // Background.
     bool isSubAvgB;
@@ -170,18 +211,34 @@ private:
     ITAPixelFormat m_pixelFormat;
     int m_palette;
     int m_frameSize;               // width x height pixels
+    short m_centerX16;             // centre pixel of the current frame
     bool isImageRealloc;           // output picture must be re-allocated before the next frame
 
     // Buffers (porting tag 3).
     short *m_background;           // X16 modes only: frameSize values
+    unsigned char *m_imgDst;       // output picture
+    short *m_y16Data;              // 16-bit output
+    ITA_IMG_INFO m_imgInfo;        // sizes of both, as last handed to the caller
+    short *m_measureCopy;          // matrix measurement with the background mean removed
+    int m_measureCopyBytes;
 
-    bool isInISP;                  // a frame is being processed
+    InstanceLock m_lock;
+    std::atomic<bool> isInISP;     // a frame is being processed
     bool isReverse;                // frames arrive inverted as 0x3FFF - value
     uint32_t m_lastSensorTime;     // 0: never read
 
     // Shutter cycle.
-    bool isFirstNucPending;
+    bool m_collectBackground;      // background frames are being collected
+    int backgroundCount;
+    int skipCount;
+    int m_fpgaState;               // hand-shake of modules that build their own background
+    bool m_fpgaFlag;
+    uint32_t m_fpgaTime;
+    std::atomic<bool> isFirstNucPending;
     int nucStatus;                 // 0 none, 1 module NUC requested, 2 NUC done, background pending
+    int m_anotherShutter;          // 0 off, 1 armed, 2 requested, 3 running
+    int m_repeatCorrection;
+    int m_repeatFailCount;
     int shutterFrameNumber;        // background frames collected per shutter cycle
     int m_bDelay;                  // frames skipped after closing
     int m_shutterCloseDelay;       // ms
@@ -200,6 +257,11 @@ private:
     int m_consume;
     int maxFramerate;
     int userFps;                   // 0: no limit
+    uint32_t m_mcuNucTime;         // last module NUC of the module-NUC mode
+
+    bool isAFActive;               // frames feed the autofocus
+    bool isCentralArmed;           // frames feed the central temperature
+    stDGGTPara m_potCoverPara;
 
     // Factory collection defaults.
     int shutterCollectInterval;    // s
@@ -209,6 +271,7 @@ private:
     // Bad points.
     int badPointTotalNumber;
     int badpointCount;
+    ITA_POINT *m_badPoints;        // allocated on first use (porting tag 3)
     ITA_POINT m_tryPoint;
 
     // Detector options, applied at the next configureDetector.

@@ -8,6 +8,7 @@
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
 #include "MTBase.h"
+#include "Monitor.h"
 #include "Parser.h"
 #include "porting.h"
 
@@ -16,6 +17,13 @@ constexpr int kInstanceTag = 3;
 constexpr int kConfigTag = 2;
 // Largest configuration text a module may hand over.
 constexpr int kConfigBufferLen = 0x20000;
+// Default shutter schedule: seconds since the first NUC and the period from then on.
+constexpr unsigned kBootTime1 = 3600;
+constexpr unsigned kPeriod1 = 30;
+constexpr unsigned kBootTime2 = 7200;
+constexpr unsigned kPeriod2 = 60;
+constexpr unsigned kBootTime3 = 7200;
+constexpr unsigned kPeriod3 = 90;
 }  // namespace
 
 int ITAWrapper::setRegister(ITA_REGISTRY *registry)
@@ -43,11 +51,17 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     if (m_registry->ReadConfig != nullptr) {
         readConfigText();
     }
+    // The configuration text that could set other periods is not read in this build.
+    m_monitor->setShutterParam(kBootTime1, kPeriod1, kBootTime2, kPeriod2, kBootTime3, kPeriod3);
     createDetectorDriver();
 
     const int ret = loadCalibration();
     if (ret == 0) {
         m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());
+        if (m_productType <= 1) {
+            const DATA_HEAD *head = m_parser->getPH();
+            m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
+        }
     }
     // An empty configuration leaves the defaults of both.
     const auto lens = static_cast<ITAFieldAngle>(m_parser->getPH()->ucLensType);

@@ -5,10 +5,6 @@
 
 int ITAWrapper::debugger(ITADebugType, void *) { return ITA_UNSUPPORT_OPERATION; }
 
-int ITAWrapper::doISP(unsigned char *, int, ITA_ISP_RES *, unsigned char *, int)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
 int ITAWrapper::updateParamLine(unsigned char *, int) { return ITA_UNSUPPORT_OPERATION; }
 
 int ITAWrapper::baseControl(ITABCType, void *) { return ITA_UNSUPPORT_OPERATION; }

@@ -95,6 +95,11 @@ extern int g_nodeCount; /* nodes in use */
 /* Sum of the five per-tag counters, read under the allocation lock. Internal. */
 int32_t portingMemoryInUse(void);
 
+/* Takes the mutex only when it is free: 0 when taken, 1 when another holder
+ * has it, -1 for a handle of 0. Internal: the instance's waits for a running
+ * frame poll with it, so that they can give up. */
+int portingMutexTryLock(uint64_t handle);
+
 #ifdef __cplusplus
 }
 #endif

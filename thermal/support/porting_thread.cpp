@@ -88,3 +88,10 @@ extern "C" int porting_mutex_unlock(uint64_t handle)
     pthread_mutex_unlock(object<pthread_mutex_t>(handle));
     return 0;
 }
+
+extern "C" int portingMutexTryLock(uint64_t handle)
+{
+    if (handle == 0)
+        return -1;
+    return pthread_mutex_trylock(object<pthread_mutex_t>(handle)) == 0 ? 0 : 1;
+}

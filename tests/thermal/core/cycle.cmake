@@ -1,0 +1,3 @@
+add_gtest(test_core_cycle
+  SOURCES cycle_frames_test.cpp
+  LIBS thermal_core sim_detector mkpackage)

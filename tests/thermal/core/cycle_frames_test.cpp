@@ -1,0 +1,212 @@
+// The frame cycle on the simulated module: the first NUC, the caller's result
+// record, refused frames and the periodic shutter schedule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "Monitor.h"
+#include "cycle_fixture.h"
+#include "detector_sequence.h"
+
+namespace {
+
+using CycleFrames = CycleFixture;
+
+TEST_F(CycleFrames, FirstNucRunsInFrameOneAndFrameElevenIsTheFirstGoodOne)
+{
+    struct Step {
+        int result;
+        int closes;  // shutter closings seen by the end of the frame
+        int opens;
+    };
+    // The requesting frame, five skipped frames and four background frames.
+    const Step expected[] = {{-14, 1, 0}, {-14, 1, 0}, {-14, 1, 0}, {-14, 1, 0}, {-14, 1, 0}, {-14, 1, 0},
+                             {-14, 1, 0}, {-14, 1, 0}, {-14, 1, 0}, {-14, 1, 1}, {0, 1, 1},  {0, 1, 1}};
+    const size_t eventsBefore = bench.events().size();
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const uint32_t before = porting_get_ms();
+        EXPECT_EQ(frame(), expected[i].result) << "frame " << i + 1;
+        if (i == 0) {
+            // 960 ms of module NUC and 200 ms of settling, plus the frame gap.
+            EXPECT_GE(porting_get_ms() - before, 1160u + 40u);
+            const std::vector<SpiTx> nuc = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
+                                            R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
+            EXPECT_EQ(sentFrames(regs()), nuc);
+            EXPECT_EQ(bench.frames().nucCount(), 2) << "bring-up and first NUC";
+        }
+        int closes = 0;
+        int opens = 0;
+        for (const auto &e : bench.sensors().shutterLog()) {
+            (e.status == ITA_STATUS_CLOSE ? closes : opens) += 1;
+        }
+        EXPECT_EQ(closes, expected[i].closes) << "frame " << i + 1;
+        EXPECT_EQ(opens, expected[i].opens) << "frame " << i + 1;
+    }
+    const std::vector<ITA_EVENT_TYPE> order = {ITA_SHUTTER_BEGIN, ITA_NUC_BEGIN, ITA_NUC_END, ITA_SHUTTER_END};
+    std::vector<ITA_EVENT_TYPE> seen;
+    for (size_t i = eventsBefore; i < bench.events().size(); ++i) {
+        seen.push_back(bench.events()[i].event);
+    }
+    EXPECT_EQ(seen, order);
+    EXPECT_TRUE(logged("first nuc begin"));
+}
+
+TEST_F(CycleFrames, BackgroundIsTheMeanOfTheFourFramesBehindTheClosedShutter)
+{
+    bench.frames().setFixedPattern(30.0, 3);
+    bench.sensors().setTemps({31.0, 29.0, 30.0});
+    passFirstNuc();
+    // The module was trimmed against the plate, so the closed-shutter frames are flat.
+    const short *background = instance()->background();
+    for (int i = 0; i < SimFrameModel::PIXELS; i += 997) {
+        EXPECT_NEAR(background[i], 0, 1) << i;
+    }
+    ASSERT_NE(res.y16Data, nullptr);
+}
+
+TEST_F(CycleFrames, WrongSizeIsRefusedBeforeAnythingHappens)
+{
+    bench.renderFrame(pixels.data());
+    const auto logSize = bench.logLines().size();
+    EXPECT_EQ(ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), kFrameBytes - 1, &res),
+              ITA_ILLEGAL_PAPAM_ERR);
+    EXPECT_EQ(ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), kFrameBytes + 2, &res),
+              ITA_ILLEGAL_PAPAM_ERR);
+    EXPECT_TRUE(regs().log().empty());
+    EXPECT_TRUE(bench.sensors().shutterLog().empty());
+    EXPECT_EQ(bench.logLines().size(), logSize);
+    EXPECT_EQ(res.imgDst, nullptr);
+    EXPECT_FALSE(instance()->isFrameRunning());
+    EXPECT_EQ(ITA_ISP(handle, nullptr, kFrameBytes, &res), ITA_NULL_PTR_ERR);
+}
+
+TEST_F(CycleFrames, ResultRecordIsWrittenEveryFrame)
+{
+    passFirstNuc();
+    const ITA_ISP_RES first = res;
+    ASSERT_NE(first.imgDst, nullptr);
+    EXPECT_EQ(first.info.imgW, 120);
+    EXPECT_EQ(first.info.imgDataLen, 120 * 90 * 3);
+    // A caller that passes a fresh record each frame still gets a picture.
+    ITA_ISP_RES fresh{};
+    EXPECT_EQ(frame(&fresh), ITA_OK);
+    EXPECT_EQ(fresh.imgDst, first.imgDst);
+    EXPECT_EQ(fresh.y16Data, first.y16Data);
+    EXPECT_EQ(fresh.info.imgDataLen, first.info.imgDataLen);
+    // Without a record the frame still runs, and says so.
+    EXPECT_EQ(frame(nullptr), ITA_NULL_PTR_ERR);
+}
+
+TEST_F(CycleFrames, EightBitOutputNeedsRoomForTheWholeFrame)
+{
+    passFirstNuc();
+    std::vector<unsigned char> y8(120 * 90, 0xAA);
+    bench.renderFrame(pixels.data());
+    auto *src = reinterpret_cast<unsigned char *>(pixels.data());
+    EXPECT_EQ(ITA_ISP_Y8(handle, src, kFrameBytes, &res, y8.data(), 120 * 90 - 1), ITA_ILLEGAL_PAPAM_ERR);
+    EXPECT_EQ(ITA_ISP_Y8(handle, src, kFrameBytes, &res, y8.data(), 120 * 90), ITA_OK);
+    EXPECT_NE(std::count(y8.begin(), y8.end(), 0xAA), 120 * 90);
+}
+
+struct PeriodCase {
+    const char *name;
+    int64_t afterFirstNucS;  // where the clock is moved to
+    uint32_t periodMs;
+};
+
+class CyclePeriodic : public CycleFixture, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(CyclePeriodic, ShutterClosesOncePerPeriod)
+{
+    const PeriodCase &c = GetParam();
+    passFirstNuc();
+    const uint32_t firstNuc = instance()->monitor()->getLastNucTime();
+    porting_test::advanceVirtualClock(c.afterFirstNucS * 1'000'000);
+    bench.sensors().clearShutterLog();
+    // Frames 200 ms apart for a little more than two periods.
+    const uint32_t end = porting_get_ms() + 2 * c.periodMs + 1500;
+    while (porting_get_ms() < end) {
+        frame();
+        porting_test::advanceVirtualClock(160000);
+    }
+    std::vector<uint32_t> closings;
+    for (const auto &e : bench.sensors().shutterLog()) {
+        if (e.status == ITA_STATUS_CLOSE) {
+            closings.push_back(e.timeMs);
+        }
+    }
+    // Unless the clock jumped, the first NUC counts as the last shutter.
+    ASSERT_EQ(closings.size(), c.afterFirstNucS == 0 ? 2u : 3u);
+    for (size_t i = 1; i < closings.size(); ++i) {
+        EXPECT_GE(closings[i] - closings[i - 1], c.periodMs);
+        EXPECT_LT(closings[i] - closings[i - 1], c.periodMs + 1000);
+    }
+    EXPECT_EQ(instance()->monitor()->getShutterPeriod() * 1000, c.periodMs);
+    EXPECT_GT(closings.front(), firstNuc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedule, CyclePeriodic,
+                         ::testing::Values(PeriodCase{"FirstHour", 0, 30000}, PeriodCase{"SecondHour", 3600, 60000},
+                                           PeriodCase{"AfterTwoHours", 7200, 90000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CycleFrames, NoPeriodicShutterWithin29SecondsOfTheFirstNucButOneBy31)
+{
+    passFirstNuc();
+    const uint32_t firstNuc = instance()->monitor()->getLastNucTime();
+    // Frames 200 ms apart.
+    while (porting_get_ms() - firstNuc < 29000) {
+        frame();
+        porting_test::advanceVirtualClock(160000);
+    }
+    EXPECT_EQ(closings(), 1) << "only the first NUC's";
+    while (porting_get_ms() - firstNuc < 31000) {
+        frame();
+        porting_test::advanceVirtualClock(160000);
+    }
+    EXPECT_EQ(closings(), 2);
+    EXPECT_TRUE(logged("auto shutter begin period=30"));
+}
+
+// The module's shutter is held closed by a callback until the test lets it go.
+std::atomic<bool> g_holdShutter{false};
+std::atomic<bool> g_inShutter{false};
+SimDetector *g_bench = nullptr;
+
+ITA_RESULT heldShutter(int, ITA_SHUTTER_STATUS status, void *)
+{
+    g_inShutter = true;
+    while (g_holdShutter) {
+        std::this_thread::yield();
+    }
+    return static_cast<ITA_RESULT>(g_bench->sensors().shutterControl(status));
+}
+
+TEST_F(CycleFrames, UninitWaitsForTheRunningFrame)
+{
+    g_bench = &bench;
+    g_holdShutter = true;
+    g_inShutter = false;
+    registry.ShutterControl = heldShutter;
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    std::thread frameThread([this] { frame(); });
+    while (!g_inShutter) {
+        std::this_thread::yield();
+    }
+    std::atomic<bool> released{false};
+    std::thread closer([&] {
+        ITA_Uninit(handle);
+        released = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(released) << "the frame is still inside its NUC";
+    g_holdShutter = false;
+    frameThread.join();
+    closer.join();
+    EXPECT_TRUE(released);
+    handle = 0;
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+add_gtest(test_core_monitor SOURCES monitor_test.cpp LIBS thermal_core)

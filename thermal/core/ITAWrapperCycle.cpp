@@ -1,0 +1,343 @@
+// The per-frame cycle of the 120x90 and I2C modules: sensors and gears once a
+// second, background collection, frame-rate limit, image processing into the
+// library's buffers, a pending range change and the shutter/NUC decision.
+//
+// The whole frame runs under the instance lock, so the controls of another
+// thread never see a half-switched gear, range or buffer.
+#include <atomic>
+#include <cstring>
+
+#include "Brant120.h"
+#include "CorvelLog.h"
+#include "ITAWrapper.h"
+#include "ImageProcessor.h"
+#include "MTBase.h"
+#include "Monitor.h"
+#include "Parser.h"
+#include "porting.h"
+
+namespace {
+constexpr int kInstanceTag = 3;
+constexpr uint32_t kSensorPeriodMs = 1000;
+// Raw frames are 14-bit: an inverted module delivers 0x3FFF - value.
+constexpr short kRawMax = 0x3FFF;
+// Detector resolution of the hottest gear.
+constexpr unsigned char kHotGearRes = 10;
+
+// Shared by every instance: frames counted in the current second, the time of
+// the last frame the rate limit admitted and the closed loop's resolution
+// (-1 until its first use). Atomics, so that instances on different threads
+// only share values, never tear them.
+std::atomic<int> g_frameCount{0};
+std::atomic<uint32_t> g_lastAdmitted{0};
+std::atomic<int> g_closedLoopRes{-1};
+}  // namespace
+
+Mt_Params *ITAWrapper::params() const
+{
+    return m_mt->getMtParams();
+}
+
+bool ITAWrapper::isBusy() const
+{
+    const Mt_Params *p = params();
+    return p != nullptr && p->isShutterBusy != 0;
+}
+
+int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len)
+{
+    if (srcSize != m_frameSize * 2) {
+        return ITA_ILLEGAL_PAPAM_ERR;
+    }
+    // A missing frame would be read and inverted in place.
+    if (src == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    if (m_productType > 1) {
+        return ITA_UNSUPPORT_OPERATION;  // the TEC cycle is not part of this build
+    }
+    std::lock_guard<InstanceLock> guard(m_lock);
+    isInISP = true;
+    auto *frame = reinterpret_cast<short *>(src);
+    m_frameTime = porting_get_ms();
+    const uint32_t now = m_frameTime;
+    m_centerX16 = frame[m_frameSize / 2 - m_width / 2];
+    Mt_Params *p = params();
+    p->centerX16 = m_centerX16;
+
+    int result = 0;
+    if (isFirstNucPending) {
+        result = ITA_FIRST_NUC_NOT_FINISH;
+    } else if (p->isShutterBusy == 1) {
+        result = ITA_SHUTTER_CLOSING;
+    } else if (res == nullptr) {
+        result = ITA_NULL_PTR_ERR;
+    }
+
+    if (m_monitor->isSaveColdHot(now)) {
+        m_parser->saveColdOrHot(m_cameraID, m_registry, p);
+    }
+    onceASecond(now);
+
+    if (isReverse && (m_mode == ITA_X16 || m_mode == ITA_MCU_X16)) {
+        for (int i = 0; i < m_frameSize; ++i) {
+            frame[i] = static_cast<short>(kRawMax - frame[i]);
+        }
+    }
+    if (m_tryPoint.x >= 0) {
+        m_parser->correctBadPoint(m_tryPoint);
+        m_processor->setCurrentK(m_parser->getCurrentK(), m_frameSize * 2);
+        m_tryPoint = {-1, -1};
+    }
+    if (m_collectBackground) {
+        collectBackground(frame, srcSize);
+    }
+    if (!admitFrame(now)) {
+        isInISP = false;
+        return ITA_SKIP_FRAME;
+    }
+    ++g_frameCount;
+
+    if (res != nullptr && !isImageProcessOff) {
+        const int ret = produceOutput(frame, srcSize, res, y8, y8Len);
+        if (ret != 0 && (result == 0 || ret == ITA_OUT_OF_MEMORY)) {
+            result = ret;
+        }
+    }
+    lisp = m_ispTime;
+    m_ispTime = static_cast<int>(porting_get_ms() - m_frameTime);
+
+    if (isChangingRange) {
+        changeRange();
+    }
+    if (res != nullptr && !isBusy() && isCentralArmed) {
+        m_mt->refreshFrame(res->y16Data, res->info.w, res->info.h);
+    }
+    // The forced NUC of a range change made during a shutter cycle would be
+    // refused as busy and lost; it is asked for once the cycle has ended.
+    if (isRangeNucPending && !isBusy()) {
+        isRangeNucPending = false;
+        m_monitor->nucManual(1);
+    }
+    actOnDecision(m_monitor->timeLoopOnce(now));
+
+    isInISP = false;
+    if (result != 0) {
+        log(LOG_LEVEL_INFO, "ISP %d", result);
+    }
+    return result;
+}
+
+void ITAWrapper::onceASecond(uint32_t now)
+{
+    if (now < m_lastSensorTime) {
+        m_lastSensorTime = 0;  // the clock went back
+    }
+    if (m_lastSensorTime != 0 && now - m_lastSensorTime < kSensorPeriodMs) {
+        return;
+    }
+    readSensors();
+    m_lastSensorTime = now;
+    if (!isBusy()) {
+        chooseGear();
+    }
+    m_rateCount = g_frameCount.exchange(0);
+    if (isDebug && userFps != 0 && userFps != maxFramerate) {
+        log(LOG_LEVEL_DEBUG, "isp=%d lisp=%d rateCount=%d userFps=%d", m_ispTime, lisp, m_rateCount, userFps);
+    }
+    m_monitor->updatePeriod(now);
+}
+
+void ITAWrapper::readSensors()
+{
+    if (m_registry == nullptr || m_registry->GetSensorTemp == nullptr) {
+        return;
+    }
+    Mt_Params *p = params();
+    if (m_parser->getSensorTemp(m_cameraID, m_registry, p) != 0) {
+        return;
+    }
+    if (m_productType == 1) {
+        p->realTimeFpaTemp = m_mt->smoothFocusTemp(p->realTimeFpaTemp);
+    }
+    m_monitor->updateSensorTemp(static_cast<int>(p->realTimeFpaTemp * 100));
+    if (m_processor->getPotCoverSwitch()) {
+        m_monitor->updatePotCoverAlgoPara(p, &m_potCoverPara);
+        m_processor->putGuoGaiPara(&m_potCoverPara);
+    }
+}
+
+void ITAWrapper::chooseGear()
+{
+    const float fpa = params()->realTimeFpaTemp;
+    if (isManualGear) {
+        if (m_manualGear >= 0 && m_manualGear != m_currentGear) {
+            isChangeGear = true;
+            switchGear(m_manualGear);
+            m_currentGear = m_manualGear;
+            isChangeGear = false;
+            log(LOG_LEVEL_INFO, "manual change gear=%d FpaTemp=%f.", m_currentGear, static_cast<double>(fpa));
+        }
+        return;
+    }
+    int gear = -1;
+    if (m_mt->calcFPAGear(&gear) != 0 || gear == m_currentGear || isChangingRange) {
+        return;
+    }
+    isChangeGear = true;
+    switchGear(gear);
+    if (m_productType == 1 && m_detectorSPI != nullptr) {
+        const DATA_HEAD *head = m_parser->getPH();
+        const int count = head->ucFocusNumber;
+        if (gear == count) {
+            regearDetector(kHotGearRes, true);
+        } else if (m_currentGear == count) {
+            regearDetector(head->ucRes, true);
+        }
+    }
+    m_currentGear = gear;
+    log(LOG_LEVEL_INFO, "auto change gear=%d FpaTemp=%f.", gear, static_cast<double>(fpa));
+    isChangeGear = false;
+}
+
+void ITAWrapper::switchGear(int gear)
+{
+    const auto lens = static_cast<ITAFieldAngle>(params()->fieldType);
+    const int ret = m_parser->changeGear(m_cameraID, m_registry, gear, lens);
+    // The manual switch hands the gain matrix over only when the switch worked;
+    // the automatic one whatever the parser answered.
+    if ((ret == 0 || !isManualGear) && (m_mode == ITA_X16 || m_mode == ITA_MCU_X16)) {
+        m_processor->setCurrentK(m_parser->getCurrentK(), m_frameSize * 2);
+    }
+}
+
+void ITAWrapper::regearDetector(unsigned char res, bool withNuc)
+{
+    const DATA_HEAD *head = m_parser->getPH();
+    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, res, m_parser->getDP(), withNuc);
+}
+
+bool ITAWrapper::admitFrame(uint32_t now)
+{
+    if (userFps == 0 || userFps == maxFramerate) {
+        return true;
+    }
+    const int cons = m_consume != 0 ? m_consume : (m_ispTime + lisp) / 2;
+    const int inte = 1000 / userFps;
+    const uint32_t last = g_lastAdmitted;
+    if (cons < inte && now - last < static_cast<uint32_t>(inte - cons)) {
+        return false;
+    }
+    if (isDebug) {
+        log(LOG_LEVEL_DEBUG, "Interval between two frames is %d isp=%d lisp=%d %d count=%d inte=%d cons=%d",
+            static_cast<int>(now - last), m_ispTime, lisp, m_consume, g_frameCount.load(), inte, cons);
+    }
+    g_lastAdmitted = now;
+    return true;
+}
+
+int ITAWrapper::produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigned char *y8, int y8Len)
+{
+    if (isImageRealloc) {
+        porting_free_mem(m_imgDst);
+        m_imgDst = nullptr;
+        isImageRealloc = false;
+    }
+    if (m_imgDst == nullptr) {
+        prepare(&m_imgInfo);
+        m_imgDst = static_cast<unsigned char *>(porting_calloc_mem(m_imgInfo.imgDataLen, 1, kInstanceTag));
+        if (m_imgDst == nullptr) {
+            log(LOG_LEVEL_ERROR, "doISP ret=%d", ITA_OUT_OF_MEMORY);
+        }
+        if (m_y16Data == nullptr) {
+            m_y16Data = static_cast<short *>(porting_calloc_mem(m_imgInfo.y16Len, sizeof(short), kInstanceTag));
+        }
+    }
+    if (isGeometryChanged) {
+        prepare(&m_imgInfo);
+        m_y16Width = m_imgInfo.w;
+        m_y16Height = m_imgInfo.h;
+        isGeometryChanged = false;
+    }
+    // Written every frame: a caller that passes a fresh (zeroed) record still
+    // gets the buffers instead of a frame without picture.
+    res->imgDst = m_imgDst;
+    res->y16Data = m_y16Data;
+    res->info = m_imgInfo;
+    if (m_imgDst == nullptr) {
+        return ITA_OUT_OF_MEMORY;
+    }
+    // A refused 8-bit buffer leaves the frame unprocessed: say so.
+    return y8 != nullptr ? m_processor->copyY8(frame, bytes, res, y8, y8Len) : m_processor->process(frame, bytes, res);
+}
+
+void ITAWrapper::changeRange()
+{
+    Mt_Params *p = params();
+    int ret;
+    if (m_internalFlash != 0) {
+        ret = ITA_UNSUPPORT_OPERATION;  // built-in flash packages are not part of this build
+    } else {
+        ret = m_parser->parsePackageData(m_cameraID, m_registry, m_range, static_cast<ITAFieldAngle>(p->fieldType));
+    }
+    if (ret == 0) {
+        const DATA_HEAD *head = m_parser->getPH();
+        const auto lens = static_cast<ITAFieldAngle>(head->ucLensType);
+        m_mt->loadData(head, m_parser->getFPArray(), m_parser->getCurves());
+        m_mt->changeRange(m_range, lens);
+        const auto configLens = m_parser->getLensType() != 0 ? static_cast<ITAFieldAngle>(p->reserved272) : lens;
+        m_mt->loadConfig(m_config.mtConfig, m_config.mtConfigCount, m_range, configLens);
+        m_processor->loadConfig(&m_config, m_range, lens);
+        m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
+        if (m_productType == 1 && m_detectorSPI != nullptr) {
+            regearDetector(head->ucRes, false);
+        }
+        if (isBusy()) {
+            isRangeNucPending = true;
+        } else {
+            m_monitor->nucManual(1);
+        }
+        m_currentGear = -1;
+        if (isManualGear && m_manualGear == -1) {
+            m_manualGear = 0;
+        }
+        if (m_mode == ITA_X16 || m_mode == ITA_Y16) {
+            m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, p);
+        }
+    }
+    isChangingRange = false;
+}
+
+void ITAWrapper::actOnDecision(int decision)
+{
+    switch (decision) {
+    case Monitor::SHUTTER_NOW:
+        shutterNow();
+        return;
+    case Monitor::MONITOR_NUC_NOW:
+        nucNow();
+        return;
+    case Monitor::LOOP_START:
+    case Monitor::LOOP_REPEAT:
+    case Monitor::NUC_RECOVERY:
+        break;
+    default:
+        return;
+    }
+    if (m_productType != 1) {
+        return;
+    }
+    const unsigned char headerRes = m_parser->getPH()->ucRes;
+    int expected = -1;
+    g_closedLoopRes.compare_exchange_strong(expected, headerRes);
+    if (decision == Monitor::LOOP_START) {
+        g_closedLoopRes = m_monitor->calcRes(static_cast<unsigned char>(g_closedLoopRes.load()));
+    } else if (decision == Monitor::NUC_RECOVERY) {
+        g_closedLoopRes = headerRes;
+    }
+    const int res = g_closedLoopRes;
+    if (res != 0 && m_detectorSPI != nullptr) {
+        regearDetector(static_cast<unsigned char>(res), false);
+        nucNow();
+    }
+}
