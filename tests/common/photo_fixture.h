@@ -1,0 +1,61 @@
+#pragma once
+// A device root with an SD-card folder and a clock fixed at a given local time
+// (time zone UTC), for the picture tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "board_clock.h"
+#include "gui/device_root.h"
+
+class FixedClock : public SystemClock {
+public:
+    int get(struct timespec *ts) override
+    {
+        *ts = now;
+        return 0;
+    }
+    int set(const struct timespec *ts) override
+    {
+        now = *ts;
+        return 0;
+    }
+    struct timespec now = {0, 0};
+};
+
+class PhotoRoot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        root_ = enter_device_root("photo");
+        std::filesystem::create_directories(root_ / "mnt/SDCARD");
+        set_time(2026, 3, 7, 9, 5, 3);
+        board_set_clock(&clock_);
+    }
+    void TearDown() override
+    {
+        board_set_clock(nullptr);
+        leave_device_root(root_);
+    }
+    void set_time(int year, int month, int day, int hour, int minute, int second)
+    {
+        struct tm tm = {};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = hour;
+        tm.tm_min = minute;
+        tm.tm_sec = second;
+        clock_.now = {timegm(&tm), 0};
+    }
+    // The host path of a device path.
+    std::string host(const std::string &device_path) const { return root_.string() + device_path; }
+
+    std::filesystem::path root_;
+    FixedClock clock_;
+};
