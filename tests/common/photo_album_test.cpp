@@ -144,6 +144,7 @@ public:
         ran.push_back(command);
         return status;
     }
+    int run_argv(const char *const[]) override { return -1; }
     int status = 0;
     std::vector<std::string> ran;
 };

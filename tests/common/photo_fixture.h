@@ -10,6 +10,7 @@
 
 #include "board_clock.h"
 #include "gui/device_root.h"
+#include "thermal/support/local_time.h"
 
 class FixedClock : public SystemClock {
 public:
@@ -44,14 +45,7 @@ protected:
     }
     void set_time(int year, int month, int day, int hour, int minute, int second)
     {
-        struct tm tm = {};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = hour;
-        tm.tm_min = minute;
-        tm.tm_sec = second;
-        clock_.now = {timegm(&tm), 0};
+        clock_.now = {static_cast<time_t>(localUs(year, month, day, hour, minute, second, 0) / 1000000), 0};
     }
     // The host path of a device path.
     std::string host(const std::string &device_path) const { return root_.string() + device_path; }
