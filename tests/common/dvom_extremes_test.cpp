@@ -1,0 +1,220 @@
+// The optional features of the meter record: relative reference, history with
+// its curve, record list; and the setters running while the decoder does.
+#include "dvom_fixture.h"
+
+#include "support/case_name.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t DC = SIM_METER_DC;
+
+using MeterRel = MeterRecordTest;
+using MeterHistory = MeterRecordTest;
+using MeterRecordList = MeterRecordTest;
+using MeterReaders = MeterRecordTest;
+
+struct RelCase {
+    const char *name;
+    double reference;  // V, 2 decimals
+    double reading;    // V
+    int decimals;      // of the reading
+    float value;
+    int unit;
+    int decimals_after;
+};
+
+class MeterRelCases : public MeterRecordTest, public ::testing::WithParamInterface<RelCase> {};
+
+TEST_P(MeterRelCases, SubtractsOnOneScale)
+{
+    const RelCase &c = GetParam();
+    enter(eGears_DCV);
+    show_number(c.reference, 2);
+    Dvom_REL_set(1);
+    ASSERT_NE(snap().REL, nullptr);
+    show_number(c.reading, c.decimals);
+    _dvom_obj o = snap();
+    EXPECT_NEAR(o.current.value, c.value, 1e-3);
+    EXPECT_EQ(o.current.unit, c.unit);
+    EXPECT_EQ(o.current.decimal_point, c.decimals_after);
+    EXPECT_STREQ(unit_str[o.current.unit_], "V");  // the displayed unit is left as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, MeterRelCases,
+    ::testing::Values(RelCase{"small_difference_in_base_unit", 1.00, 1.05, 2, 50.0f, 0, 2},
+                      RelCase{"thousands_keep_one_decimal", 12.34, 13.34, 2, 1000.0f, 0, 1},
+                      RelCase{"large_difference_moves_up_a_range", 1.00, 19.00, 2, 18.0f, 1, 2},
+                      // The size of a difference, not its sign, decides what fits.
+                      RelCase{"negative_thousands_keep_one_decimal", 12.34, 9.00, 2, -3340.0f, 0, 1},
+                      RelCase{"negative_hundreds_keep_two", 1.00, 0.5, 3, -500.0f, 0, 2}),
+    CaseName());
+
+TEST_F(MeterRel, UnreadableFrameKeepsTheDifference)
+{
+    enter(eGears_DCV);
+    show_number(1.00, 2);
+    Dvom_REL_set(1);
+    show_number(1.05, 2);
+    show(SimMeterDisplay::text("----", DC));
+    // Subtracting again from the kept difference would give 50 - 1000.
+    EXPECT_NEAR(snap().current.value, 50.0f, 1e-3);
+}
+
+TEST_F(MeterRel, OffReleasesAndExcludedGearsNeverTakeOne)
+{
+    enter(eGears_DCV);
+    show_number(1.00, 2);
+    Dvom_REL_set(1);
+    dvom_message_take(0xFF);
+    Dvom_REL_set(0);
+    EXPECT_EQ(snap().REL, nullptr);
+    EXPECT_EQ(dvom_message_take(0xFF), DVOM_MSG_REL);
+    Dvom_REL_set(0);
+    EXPECT_EQ(dvom_message_take(0xFF), 0);
+
+    for (int gear : {eGears_Auto, eGears_OnOff, eGears_Diode, eGears_LIVE, eGears_NCV}) {
+        enter(gear);
+        show_number(1.00, 2);
+        Dvom_REL_set(1);
+        EXPECT_EQ(snap().REL, nullptr) << gear;
+    }
+}
+
+TEST_F(MeterRel, NoMemoryLeavesItOff)
+{
+    enter(eGears_DCV);
+    show_number(1.00, 2);
+    malloc_dvom = [](size_t) -> void * { return nullptr; };
+    Dvom_REL_set(1);
+    EXPECT_EQ(snap().REL, nullptr);
+    EXPECT_EQ(dvom_message_take(0xFF) & DVOM_MSG_REL, 0);
+    show_number(1.50, 2);
+    EXPECT_FLOAT_EQ(snap().current.value, 1.5f);
+}
+
+std::vector<int> curve(const _dvom_obj &o)
+{
+    std::vector<int> c;
+    for (int i = 0; i < o.history_width; ++i)
+        c.push_back(o.history_curve_u16 ? o.history_curve_u16[i] : o.history_curve_u8[i]);
+    return c;
+}
+
+TEST_F(MeterHistory, RingExtremesAndCurve)
+{
+    enter(eGears_DCV);
+    Dvom_history_init(4, 100);
+    _dvom_obj o = snap();
+    ASSERT_NE(o.history, nullptr);
+    ASSERT_NE(o.history_curve_u8, nullptr);
+    EXPECT_EQ(o.history_curve_u16, nullptr);
+    for (double v : {1.0, 3.0, 2.0})
+        show_number(v, 2);
+    o = snap();
+    EXPECT_TRUE(std::isnan(o.history[0].value));
+    EXPECT_FLOAT_EQ(o.history[3].value, 2.0f);
+    EXPECT_FLOAT_EQ(o.max.value, 3.0f);
+    EXPECT_FLOAT_EQ(o.min.value, 1.0f);
+    EXPECT_EQ(curve(o), (std::vector<int>{0, 0, 100, 50}));
+    EXPECT_EQ(o.message & (DVOM_MSG_CURVE | DVOM_MSG_MAXMIN), DVOM_MSG_CURVE | DVOM_MSG_MAXMIN);
+
+    // Extremes are those of the ring, not of all time.
+    for (double v : {2.5, 2.0, 2.0})
+        show_number(v, 2);
+    o = snap();
+    EXPECT_FLOAT_EQ(o.max.value, 2.5f);
+    EXPECT_FLOAT_EQ(o.min.value, 2.0f);
+    EXPECT_EQ(curve(o), (std::vector<int>{0, 100, 0, 0}));
+}
+
+TEST_F(MeterHistory, NewestOfEqualReadingsWinsAndAFlatCurveLiesOnTheBottom)
+{
+    enter(eGears_DCV);
+    Dvom_history_init(3, 300);
+    show_number(1000, 0, DC | SIM_METER_MILLI);  // 1000 mV
+    show_number(1.0, 3);                          // 1.000 V
+    _dvom_obj o = snap();
+    ASSERT_NE(o.history_curve_u16, nullptr);
+    EXPECT_STREQ(unit_str[o.max.unit_], "V");
+    EXPECT_STREQ(unit_str[o.min.unit_], "V");
+    EXPECT_EQ(curve(o), (std::vector<int>{0, 0, 0}));
+    show_number(2.0, 3);
+    EXPECT_EQ(curve(snap()), (std::vector<int>{0, 0, 300}));
+}
+
+TEST_F(MeterHistory, RefusedWithoutRoomOrLength)
+{
+    Dvom_history_init(0, 10);
+    EXPECT_EQ(snap().history, nullptr);
+    // The curve cannot be had: the readings go back too.
+    static int calls;
+    calls = 0;
+    malloc_dvom = [](size_t n) -> void * { return ++calls == 2 ? nullptr : std::malloc(n); };
+    Dvom_history_init(8, 10);
+    EXPECT_EQ(snap().history, nullptr);
+    EXPECT_EQ(snap().history_width, 0);
+    malloc_dvom = std::malloc;
+    Dvom_history_init(8, 10);
+    EXPECT_NE(snap().history, nullptr);
+    Dvom_history_init(16, 10);  // one history at a time
+    EXPECT_EQ(snap().history_width, 8);
+}
+
+TEST_F(MeterRecordList, FillsThenShifts)
+{
+    enter(eGears_DCV);
+    Dvom_record();  // no list yet
+    Dvom_record_init(2);
+    for (double v : {1.0, 2.0}) {
+        show_number(v, 2);
+        dvom_message_take(0xFF);
+        Dvom_record();
+        EXPECT_EQ(dvom_message_take(0xFF), 0);
+    }
+    show_number(3.0, 2);
+    dvom_message_take(0xFF);
+    Dvom_record();
+    EXPECT_EQ(dvom_message_take(0xFF), DVOM_MSG_RECORD);
+    _dvom_obj o = snap();
+    EXPECT_FLOAT_EQ(o.record[0].value, 2.0f);
+    EXPECT_FLOAT_EQ(o.record[1].value, 3.0f);
+
+    enter(eGears_LIVE);
+    Dvom_record();
+    EXPECT_EQ(dvom_message_take(0xFF), 0);
+}
+
+TEST_F(MeterRecordList, EmptyListTakesNothing)
+{
+    Dvom_record_init(0);
+    Dvom_record();
+    EXPECT_EQ(snap().record_quantity, 0);
+}
+
+// The main thread switches the reference on and off while frames are decoded:
+// the decoder never reads a reference that is being released.
+TEST_F(MeterReaders, ReferenceChangesWhileDecoding)
+{
+    enter(eGears_DCV);
+    const Bytes a = sim_meter_encode(SimMeterDisplay::number(12.34, 2, DC));
+    feed(a);
+    std::atomic<bool> done{false};
+    std::thread rx([&] {
+        for (int i = 0; i < 4000; ++i)
+            feed(a);
+        done = true;
+    });
+    int toggles = 0;
+    while (!done)
+        Dvom_REL_set(static_cast<uint8_t>(++toggles % 2));
+    rx.join();
+    Dvom_REL_set(0);
+    EXPECT_EQ(snap().REL, nullptr);
+}
+
+}  // namespace
