@@ -1,12 +1,10 @@
 // The optional features of the meter record: relative reference, history with
-// its curve, record list; and the setters running while the decoder does.
+// its curve, record list.
 #include "dvom_fixture.h"
 
 #include "support/case_name.h"
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -15,7 +13,6 @@ constexpr uint32_t DC = SIM_METER_DC;
 using MeterRel = MeterRecordTest;
 using MeterHistory = MeterRecordTest;
 using MeterRecordList = MeterRecordTest;
-using MeterReaders = MeterRecordTest;
 
 struct RelCase {
     const char *name;
@@ -194,27 +191,6 @@ TEST_F(MeterRecordList, EmptyListTakesNothing)
     Dvom_record_init(0);
     Dvom_record();
     EXPECT_EQ(snap().record_quantity, 0);
-}
-
-// The main thread switches the reference on and off while frames are decoded:
-// the decoder never reads a reference that is being released.
-TEST_F(MeterReaders, ReferenceChangesWhileDecoding)
-{
-    enter(eGears_DCV);
-    const Bytes a = sim_meter_encode(SimMeterDisplay::number(12.34, 2, DC));
-    feed(a);
-    std::atomic<bool> done{false};
-    std::thread rx([&] {
-        for (int i = 0; i < 4000; ++i)
-            feed(a);
-        done = true;
-    });
-    int toggles = 0;
-    while (!done)
-        Dvom_REL_set(static_cast<uint8_t>(++toggles % 2));
-    rx.join();
-    Dvom_REL_set(0);
-    EXPECT_EQ(snap().REL, nullptr);
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ struct Decoded {
     float value;
 };
 
-std::mutex decoded_mutex;
-std::vector<Decoded> decoded;
+// Never destroyed: the receive thread still decodes while the process exits.
+std::mutex &decoded_mutex = *new std::mutex;
+std::vector<Decoded> &decoded = *new std::vector<Decoded>;
 
 void record_decode(void)
 {

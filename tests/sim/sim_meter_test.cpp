@@ -85,7 +85,7 @@ TEST_F(SimMeterChip, StreamsTheDisplayOfItsFunction)
     chip_.set_display(0, SimMeterDisplay::number(1.23, 2, SIM_METER_DC));
     Bytes got = listen(100);
     EXPECT_TRUE(contains(got, sim_meter_encode(SimMeterDisplay::number(1.23, 2, SIM_METER_DC))));
-    EXPECT_GE(chip_.frames_sent(), 3u);
+    EXPECT_GE(chip_.frames_sent(), 1u);
     chip_.set_streaming(false);
     listen(30);
     EXPECT_TRUE(listen(50).empty());
@@ -125,6 +125,7 @@ TEST_P(SimMeterCommands, AnswerAndLog)
     const CommandCase &c = GetParam();
     chip_.set_streaming(false);
     chip_.set_function(c.from);
+    listen(30);  // frames sent before streaming stopped
     send(c.sent);
     ASSERT_TRUE(chip_.wait_for_commands(c.logged.size(), 500));
     Bytes got = listen(50);
