@@ -1,2 +1,1 @@
 add_gtest(test_ui_img SOURCES ui_img_test.cpp LIBS ui_img gui_backend gui thermal_isp)
-target_include_directories(test_ui_img PRIVATE ${CMAKE_SOURCE_DIR}/thermal/isp)
