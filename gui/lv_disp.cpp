@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lv_anim_private.h"
 #include "lv_obj_private.h"
 
 extern "C" {
@@ -12,6 +13,7 @@ void lv_init(void)
     lv_global = lv_global_t{};
     lv_mem_init();
     _lv_timer_core_init();
+    _lv_anim_core_init();
     lv_global.initialized = true;
 }
 
@@ -25,6 +27,9 @@ void lv_deinit(void)
     while (lv_global.indev_head) lv_indev_delete(lv_global.indev_head);
     while (lv_global.disp_head) lv_disp_remove(lv_global.disp_head);
     _lv_timer_core_deinit();
+    _lv_anim_core_deinit();
+    _lv_draw_mask_reset();
+    _lv_img_cache_clear();
     _lv_theme_deinit();
     _lv_fonts_deinit();
     lv_mem_deinit();

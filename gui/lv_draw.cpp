@@ -45,8 +45,12 @@ lv_color_t *px_at(lv_draw_ctx_t *ctx, lv_coord_t x, lv_coord_t y)
 
 void fill_span(lv_draw_ctx_t *ctx, lv_coord_t y, lv_coord_t x1, lv_coord_t x2, lv_color_t color, lv_opa_t opa)
 {
+    if (_lv_draw_mask_active) {
+        for (lv_coord_t x = x1; x <= x2; x++) lv_blend_at(ctx, x, y, color, opa);
+        return;
+    }
     lv_color_t *p = px_at(ctx, x1, y);
-    if (opa == LV_OPA_COVER) {
+    if (opa >= 253) {
         color.ch.alpha = 0xFF;
         for (lv_coord_t x = x1; x <= x2; x++) *p++ = color;
     } else {
@@ -75,7 +79,7 @@ void lv_draw_rect_fill(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t rad
                 continue;
             }
             uint32_t cov = rrect_cov(area, r, x, y);
-            if (cov) lv_blend_px(px_at(ctx, x, y), color, cov * opa / 255);
+            if (cov) lv_blend_at(ctx, x, y, color, cov * opa / 255);
         }
     }
 }
@@ -119,7 +123,7 @@ void lv_draw_rect_ring(lv_draw_ctx_t *ctx, const lv_area_t *outer, lv_coord_t ra
             }
             uint32_t co = rrect_cov(outer, r, x, y);
             uint32_t ci = has_inner ? rrect_cov(&inner, ri, x, y) : 0;
-            if (co > ci) lv_blend_px(px_at(ctx, x, y), color, (co - ci) * opa / 255);
+            if (co > ci) lv_blend_at(ctx, x, y, color, (co - ci) * opa / 255);
         }
     }
 }
@@ -147,7 +151,7 @@ void lv_draw_shadow(lv_draw_ctx_t *ctx, const lv_area_t *area, lv_coord_t radius
             if (k > 1) k = 1;
             uint32_t a = (uint32_t)(k * opa);
             if (hole) a = a * (255 - rrect_cov(hole, hr, x, y)) / 255;
-            if (a) lv_blend_px(px_at(ctx, x, y), color, a);
+            if (a) lv_blend_at(ctx, x, y, color, a);
         }
     }
 }

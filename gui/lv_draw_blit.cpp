@@ -32,37 +32,56 @@ void lv_draw_alpha_map(lv_draw_ctx_t *ctx, lv_coord_t x, lv_coord_t y, lv_coord_
         const uint8_t *m = map + (size_t)(yy - y) * w + (clip.x1 - x);
         lv_color_t *p = px_at(ctx, clip.x1, yy);
         for (lv_coord_t xx = clip.x1; xx <= clip.x2; xx++, m++, p++) {
-            if (*m) lv_blend_px(p, color, opa == LV_OPA_COVER ? *m : (uint32_t)*m * opa / 255);
+            if (!*m) continue;
+            // Coverage and opacity combine as on the device: a full pixel takes the opacity as it is.
+            uint32_t a = *m == 255 ? opa : ((uint32_t)*m * opa) >> 8;
+            if (_lv_draw_mask_active)
+                lv_blend_at(ctx, xx, yy, color, a);
+            else
+                lv_blend_px(p, color, a);
         }
     }
 }
 
-void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_img_dsc_t *img, uint16_t zoom,
-                     lv_opa_t opa, lv_color_t recolor, lv_opa_t recolor_opa)
+namespace {
+
+lv_coord_t floor_div(int64_t a, int64_t b) { return (lv_coord_t)(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+} // namespace
+
+void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_point_t *pivot, const lv_img_dsc_t *img,
+                     uint16_t zoom, lv_opa_t opa, lv_color_t recolor, lv_opa_t recolor_opa)
 {
     if (!img || !img->data || opa == 0 || zoom == 0) return;
     uint32_t bpp = bytes_per_px(img->header.cf);
     uint32_t iw = img->header.w, ih = img->header.h;
     // A descriptor whose data is shorter than its header claims is not drawn.
     if (bpp == 0 || iw == 0 || ih == 0 || img->data_size < iw * ih * bpp) return;
+    const lv_point_t pv = pivot ? *pivot : lv_point_t{0, 0};
+    const lv_coord_t cx = at->x1 + pv.x, cy = at->y1 + pv.y; // the fixed point of the scaling
+    // Screen pixel x shows source column pv.x + floor((x - cx) * 256 / zoom).
+    lv_area_t dest = {cx + floor_div((int64_t)(0 - pv.x) * zoom + 255, 256), cy + floor_div((int64_t)(0 - pv.y) * zoom + 255, 256),
+                      cx + floor_div((int64_t)((lv_coord_t)iw - pv.x) * zoom - 1, 256),
+                      cy + floor_div((int64_t)((lv_coord_t)ih - pv.y) * zoom - 1, 256)};
+    if (zoom == LV_IMG_ZOOM_NONE) dest = *at;
     lv_area_t clip;
-    if (!_lv_area_intersect(&clip, at, &ctx->clip)) return;
+    if (!_lv_area_intersect(&clip, &dest, &ctx->clip)) return;
     const uint32_t cf = img->header.cf;
     const bool plain = zoom == LV_IMG_ZOOM_NONE && opa == LV_OPA_COVER && recolor_opa == 0;
     for (lv_coord_t y = clip.y1; y <= clip.y2; y++) {
-        uint32_t sy = (uint32_t)(y - at->y1) * LV_IMG_ZOOM_NONE / zoom;
-        if (sy >= ih) continue;
-        const uint8_t *row = img->data + (size_t)sy * iw * bpp;
+        lv_coord_t syc = pv.y + floor_div((int64_t)(y - cy) * LV_IMG_ZOOM_NONE, zoom);
+        if (syc < 0 || (uint32_t)syc >= ih) continue;
+        const uint8_t *row = img->data + (size_t)syc * iw * bpp;
         lv_color_t *p = px_at(ctx, clip.x1, y);
-        if (plain && cf == LV_IMG_CF_TRUE_COLOR) { // the live picture: a straight copy
+        if (plain && cf == LV_IMG_CF_TRUE_COLOR && !_lv_draw_mask_active) { // the live picture: a straight copy
             const uint32_t *s = reinterpret_cast<const uint32_t *>(row) + (clip.x1 - at->x1);
             for (lv_coord_t x = clip.x1; x <= clip.x2; x++) (p++)->full = *s++ | 0xFF000000u;
             continue;
         }
         for (lv_coord_t x = clip.x1; x <= clip.x2; x++, p++) {
-            uint32_t sx = (uint32_t)(x - at->x1) * LV_IMG_ZOOM_NONE / zoom;
-            if (sx >= iw) continue;
-            const uint8_t *s = row + (size_t)sx * bpp;
+            lv_coord_t sxc = pv.x + floor_div((int64_t)(x - cx) * LV_IMG_ZOOM_NONE, zoom);
+            if (sxc < 0 || (uint32_t)sxc >= iw) continue;
+            const uint8_t *s = row + (size_t)sxc * bpp;
             lv_color_t c;
             uint32_t a;
             if (bpp == 1) {
@@ -75,7 +94,10 @@ void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_img_dsc_t
                 if (recolor_opa) c = lv_color_mix(recolor, c, recolor_opa);
             }
             if (opa != LV_OPA_COVER) a = a * opa / 255;
-            lv_blend_px(p, c, a);
+            if (_lv_draw_mask_active)
+                lv_blend_at(ctx, x, y, c, a);
+            else
+                lv_blend_px(p, c, a);
         }
     }
 }

@@ -9,6 +9,9 @@ namespace {
 lv_res_t send_core(lv_event_t *e)
 {
     lv_obj_t *obj = e->current_target;
+    // The widget's own behaviour first, for the object the event is about.
+    if (obj == e->target && lv_obj_event_base(nullptr, e) != LV_RES_OK) return LV_RES_INV;
+    if (e->stop_processing) return LV_RES_OK;
     for (size_t i = 0; i < obj->events.size(); i++) {
         lv_event_entry ent = obj->events[i];
         if (ent.filter != LV_EVENT_ALL && ent.filter != e->code) continue;
@@ -86,5 +89,57 @@ void *lv_event_get_param(lv_event_t *e) { return e->param; }
 void *lv_event_get_user_data(lv_event_t *e) { return e->user_data; }
 void lv_event_stop_bubbling(lv_event_t *e) { e->stop_bubbling = 1; }
 void lv_event_stop_processing(lv_event_t *e) { e->stop_processing = 1; }
+
+struct _lv_indev_t *lv_event_get_indev(lv_event_t *e)
+{
+    switch (lv_event_get_code(e)) {
+    case LV_EVENT_PRESSED:
+    case LV_EVENT_PRESSING:
+    case LV_EVENT_PRESS_LOST:
+    case LV_EVENT_SHORT_CLICKED:
+    case LV_EVENT_LONG_PRESSED:
+    case LV_EVENT_LONG_PRESSED_REPEAT:
+    case LV_EVENT_CLICKED:
+    case LV_EVENT_RELEASED:
+    case LV_EVENT_GESTURE:
+    case LV_EVENT_FOCUSED:
+    case LV_EVENT_DEFOCUSED: return static_cast<struct _lv_indev_t *>(e->param);
+    default: return nullptr;
+    }
+}
+
+void lv_event_set_cover_res(lv_event_t *e, lv_cover_res_t res)
+{
+    if (lv_event_get_code(e) != LV_EVENT_COVER_CHECK || !e->param) return;
+    lv_cover_check_info_t *info = static_cast<lv_cover_check_info_t *>(e->param);
+    // The weakest answer wins: masked over not covering over covering.
+    if (res == LV_COVER_RES_MASKED || (res == LV_COVER_RES_NOT_COVER && info->res == LV_COVER_RES_COVER))
+        info->res = res;
+    else if (res == LV_COVER_RES_COVER && info->res == LV_COVER_RES_COVER)
+        info->res = res;
+}
+
+struct _lv_draw_ctx_t *lv_event_get_draw_ctx(lv_event_t *e)
+{
+    switch (lv_event_get_code(e)) {
+    case LV_EVENT_DRAW_MAIN_BEGIN:
+    case LV_EVENT_DRAW_MAIN:
+    case LV_EVENT_DRAW_MAIN_END:
+    case LV_EVENT_DRAW_POST_BEGIN:
+    case LV_EVENT_DRAW_POST:
+    case LV_EVENT_DRAW_POST_END: return static_cast<struct _lv_draw_ctx_t *>(e->param);
+    default: return nullptr;
+    }
+}
+
+lv_res_t lv_obj_event_base(const lv_obj_class_t *class_p, lv_event_t *e)
+{
+    const lv_obj_class_t *base = class_p ? class_p->base_class : e->current_target->class_p;
+    while (base && !base->event_cb) base = base->base_class;
+    if (!base) return LV_RES_OK;
+    e->user_data = nullptr;
+    base->event_cb(base, e);
+    return e->deleted ? LV_RES_INV : LV_RES_OK;
+}
 
 } // extern "C"

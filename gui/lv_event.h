@@ -89,6 +89,19 @@ void *lv_event_get_param(lv_event_t *e);
 void *lv_event_get_user_data(lv_event_t *e);
 void lv_event_stop_bubbling(lv_event_t *e);
 void lv_event_stop_processing(lv_event_t *e);
+// The input device of a pointer event (its parameter), else NULL.
+struct _lv_indev_t *lv_event_get_indev(lv_event_t *e);
+
+// LV_EVENT_COVER_CHECK: whether the object covers an area completely; an object
+// that draws under masks answers LV_COVER_RES_MASKED.
+typedef enum { LV_COVER_RES_COVER = 0, LV_COVER_RES_NOT_COVER = 1, LV_COVER_RES_MASKED = 2 } lv_cover_res_t;
+typedef struct {
+    lv_cover_res_t res;
+    const lv_area_t *area;
+} lv_cover_check_info_t;
+void lv_event_set_cover_res(lv_event_t *e, lv_cover_res_t res);
+// The drawing context of the DRAW_* events.
+struct _lv_draw_ctx_t *lv_event_get_draw_ctx(lv_event_t *e);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,8 @@
-// Image widget over image descriptors. The picture is drawn from the content
-// box's top-left corner and repeats when the widget is larger than the picture.
+// Image widget over image descriptors and picture files. A zoomed picture is
+// scaled about its centre; the widget's own size is the picture's, or with the
+// real size mode the scaled picture's bounding area, computed as the device's
+// library does (corners scaled about the centre, two pixels added all round).
+// The picture repeats when the widget is larger than it.
 #include <cstddef>
 
 #include "lv_obj_private.h"
@@ -11,25 +14,50 @@ static_assert(offsetof(lv_img_dsc_t, data_size) == 4, "data size follows the hea
 static_assert(sizeof(lv_color_t) == 4, "32-bit colour");
 
 extern "C" {
-const lv_obj_class_t lv_img_class = {&lv_obj_class, "lv_img"};
+const lv_obj_class_t lv_img_class = {&lv_obj_class, "lv_img", nullptr, LV_SIZE_CONTENT, LV_SIZE_CONTENT};
 }
 
 namespace {
 
-const lv_img_dsc_t *variable_src(const lv_obj_t *obj)
+const lv_img_dsc_t *picture_of(const lv_obj_t *obj)
 {
     if (!obj->img_src) return nullptr;
     lv_img_src_t type = lv_img_src_get_type(obj->img_src);
-    if (type == LV_IMG_SRC_FILE) return obj->file_dsc.header.w ? &obj->file_dsc : nullptr;
+    if (type == LV_IMG_SRC_FILE) return obj->file_img ? &obj->file_img->dsc : nullptr;
     if (type != LV_IMG_SRC_VARIABLE) return nullptr;
     return static_cast<const lv_img_dsc_t *>(obj->img_src);
 }
 
+lv_coord_t scale_about(lv_coord_t v, lv_coord_t pivot, uint16_t zoom) { return (((v - pivot) * zoom) >> 8) + pivot; }
+
 } // namespace
+
+void _lv_img_transformed_size(lv_coord_t w, lv_coord_t h, uint16_t zoom, lv_coord_t *tw, lv_coord_t *th)
+{
+    if (zoom == LV_IMG_ZOOM_NONE) {
+        *tw = w;
+        *th = h;
+        return;
+    }
+    // Corners (0, 0) and (w, h) scaled about the centre, then two pixels of margin on each side.
+    lv_coord_t x1 = scale_about(0, w / 2, zoom), x2 = scale_about(w, w / 2, zoom);
+    lv_coord_t y1 = scale_about(0, h / 2, zoom), y2 = scale_about(h, h / 2, zoom);
+    *tw = (x2 + 2) - (x1 - 2) + 1;
+    *th = (y2 + 2) - (y1 - 2) + 1;
+}
+
+void _lv_img_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h)
+{
+    const lv_img_dsc_t *img = picture_of(obj);
+    if (!img) return;
+    *w = img->header.w;
+    *h = img->header.h;
+    if (obj->img_size_mode == LV_IMG_SIZE_MODE_REAL) _lv_img_transformed_size(*w, *h, obj->img_zoom, w, h);
+}
 
 void _lv_img_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa)
 {
-    const lv_img_dsc_t *img = variable_src(obj);
+    const lv_img_dsc_t *img = picture_of(obj);
     if (!img || img->header.w == 0 || img->header.h == 0) return;
     lv_area_t box;
     lv_obj_get_content_coords(obj, &box);
@@ -38,35 +66,31 @@ void _lv_img_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa)
         ctx->clip = saved;
         return;
     }
-    lv_coord_t zw = (lv_coord_t)(img->header.w * obj->img_zoom / LV_IMG_ZOOM_NONE);
-    lv_coord_t zh = (lv_coord_t)(img->header.h * obj->img_zoom / LV_IMG_ZOOM_NONE);
-    if (zw <= 0 || zh <= 0) {
-        ctx->clip = saved;
-        return;
-    }
+    const lv_coord_t w = img->header.w, h = img->header.h;
+    lv_coord_t tw, th;
+    _lv_img_transformed_size(w, h, obj->img_zoom, &tw, &th);
     lv_opa_t img_opa = lv_opa_mul(opa, lv_obj_get_style_img_opa(obj, LV_PART_MAIN));
     lv_color_t recolor = lv_obj_get_style_img_recolor(obj, LV_PART_MAIN);
     lv_opa_t recolor_opa = lv_obj_get_style_img_recolor_opa(obj, LV_PART_MAIN);
-    if (obj->img_zoom != LV_IMG_ZOOM_NONE) {
-        // Zoomed about the picture's centre; a widget sized to the zoomed picture
-        // (real size mode) shows it from its corner.
-        lv_coord_t x = box.x1, y = box.y1;
-        if (obj->img_size_mode == LV_IMG_SIZE_MODE_VIRTUAL) {
-            x += ((lv_coord_t)img->header.w - zw) / 2;
-            y += ((lv_coord_t)img->header.h - zh) / 2;
-        }
-        lv_area_t at = {x, y, x + zw - 1, y + zh - 1};
-        lv_draw_img_dsc(ctx, &at, img, obj->img_zoom, img_opa, recolor, recolor_opa);
-        ctx->clip = saved;
-        return;
+    // The unscaled picture's place: from the widget's corner, or for the real
+    // size mode shifted so that the scaled picture falls inside the widget.
+    lv_area_t area = obj->coords;
+    if (obj->img_size_mode == LV_IMG_SIZE_MODE_REAL) {
+        lv_coord_t sx = (w - tw + 1) / 2, sy = (h - th + 1) / 2;
+        area.x1 -= sx;
+        area.x2 -= sx;
+        area.y1 -= sy;
+        area.y2 -= sy;
     }
-    lv_coord_t x0 = box.x1 + obj->img_ofs_x % zw, y0 = box.y1 + obj->img_ofs_y % zh;
-    if (x0 > box.x1) x0 -= zw;
-    if (y0 > box.y1) y0 -= zh;
-    for (lv_coord_t y = y0; y <= box.y2; y += zh) {
-        for (lv_coord_t x = x0; x <= box.x2; x += zw) {
-            lv_area_t at = {x, y, x + zw - 1, y + zh - 1};
-            lv_draw_img_dsc(ctx, &at, img, obj->img_zoom, img_opa, recolor, recolor_opa);
+    const lv_point_t pivot = {w / 2, h / 2};
+    lv_coord_t y0 = area.y1 + obj->img_ofs_y % h, x_ofs = obj->img_ofs_x % w;
+    if (y0 > area.y1) y0 -= h;
+    for (lv_coord_t y = y0; y <= area.y2; y += th) {
+        lv_coord_t x0 = area.x1 + x_ofs;
+        if (x0 > area.x1) x0 -= w;
+        for (lv_coord_t x = x0; x <= area.x2; x += tw) {
+            lv_area_t at = {x, y, x + w - 1, y + h - 1};
+            lv_draw_img_dsc(ctx, &at, &pivot, img, obj->img_zoom, img_opa, recolor, recolor_opa);
         }
     }
     ctx->clip = saved;
@@ -86,8 +110,6 @@ lv_img_src_t lv_img_src_get_type(const void *src)
 lv_obj_t *lv_img_create(lv_obj_t *parent)
 {
     lv_obj_t *obj = _lv_obj_alloc(&lv_img_class, parent);
-    obj->w = LV_SIZE_CONTENT;
-    obj->h = LV_SIZE_CONTENT;
     obj->flags &= ~(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
     obj->flags |= LV_OBJ_FLAG_ADV_HITTEST;
     return obj;
@@ -98,11 +120,11 @@ void lv_img_set_src(lv_obj_t *obj, const void *src)
     if (!lv_obj_check_type(obj, &lv_img_class)) return;
     // Also for the same descriptor: its data may have been re-pointed.
     obj->img_src = src;
-    obj->file_px.clear();
-    obj->file_px.shrink_to_fit();
-    obj->file_dsc = lv_img_dsc_t{};
-    if (src && lv_img_src_get_type(src) == LV_IMG_SRC_FILE && !_lv_img_decode_file(obj, static_cast<const char *>(src)))
-        LV_LOG_WARN("cannot open image %s", static_cast<const char *>(src));
+    obj->file_img.reset();
+    if (src && lv_img_src_get_type(src) == LV_IMG_SRC_FILE) {
+        obj->file_img = _lv_img_cache_open(static_cast<const char *>(src));
+        if (!obj->file_img) LV_LOG_WARN("cannot open image %s", static_cast<const char *>(src));
+    }
     _lv_obj_mark_dirty(obj);
 }
 
@@ -135,27 +157,3 @@ void lv_img_set_size_mode(lv_obj_t *obj, lv_img_size_mode_t mode)
 }
 
 } // extern "C"
-
-void _lv_obj_self_size(const lv_obj_t *obj, lv_coord_t avail_w, lv_coord_t *w, lv_coord_t *h)
-{
-    *w = *h = 0;
-    if (lv_obj_check_type(obj, &lv_label_class)) {
-        const lv_font_t *font = lv_obj_get_style_text_font(obj, LV_PART_MAIN);
-        if (!font) font = LV_FONT_DEFAULT;
-        lv_point_t size;
-        bool wrap = obj->long_mode == LV_LABEL_LONG_WRAP;
-        lv_txt_get_size(&size, _lv_label_text(obj), font, lv_obj_get_style_text_letter_space(obj, LV_PART_MAIN),
-                        lv_obj_get_style_text_line_space(obj, LV_PART_MAIN), wrap ? avail_w : LV_COORD_MAX, 0);
-        *w = size.x;
-        *h = size.y;
-    } else if (lv_obj_check_type(obj, &lv_img_class)) {
-        const lv_img_dsc_t *img = variable_src(obj);
-        if (!img) return;
-        *w = img->header.w;
-        *h = img->header.h;
-        if (obj->img_size_mode == LV_IMG_SIZE_MODE_REAL) {
-            *w = *w * obj->img_zoom / LV_IMG_ZOOM_NONE;
-            *h = *h * obj->img_zoom / LV_IMG_ZOOM_NONE;
-        }
-    }
-}

@@ -1,6 +1,6 @@
-// File image sources: "A:" names the POSIX drive (absolute paths resolved under
-// the board's root prefix); JPEG and PNG files are decoded once, when set, into
-// B, G, R, A pixels owned by the image widget.
+// Decoding picture files (JPEG through libjpeg-turbo, PNG through libpng) into
+// B, G, R, A pixels. A JPEG may carry bytes after its end-of-image marker (the
+// device appends its measurement record there); the decoder stops at the marker.
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "board_path.h"
 #include "lv_obj_private.h"
 
 namespace {
@@ -89,30 +88,25 @@ bool decode_png(const std::string &path, std::vector<uint8_t> &px, uint32_t *w, 
 
 } // namespace
 
-bool _lv_img_decode_file(lv_obj_t *obj, const char *src)
+std::shared_ptr<lv_img_decoded> _lv_img_decode_path(const std::string &path)
 {
-    if (!(src[0] == 'A' && src[1] == ':')) return false;
-    std::string path = src + 2;
-    if (!path.empty() && path[0] == '/') path = board_path(path.c_str());
+    auto img = std::make_shared<lv_img_decoded>();
     uint32_t w = 0, h = 0;
     bool ok = false;
     if (ends_with(path, ".png")) {
-        ok = decode_png(path, obj->file_px, &w, &h);
+        ok = decode_png(path, img->px, &w, &h);
     } else if (ends_with(path, ".jpg") || ends_with(path, ".jpeg")) {
         FILE *f = fopen(path.c_str(), "rb");
         if (f) {
-            ok = decode_jpeg(f, obj->file_px, &w, &h);
+            ok = decode_jpeg(f, img->px, &w, &h);
             fclose(f);
         }
     }
-    if (!ok || w == 0 || h == 0) {
-        obj->file_px.clear();
-        return false;
-    }
-    obj->file_dsc.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    obj->file_dsc.header.w = w;
-    obj->file_dsc.header.h = h;
-    obj->file_dsc.data_size = (uint32_t)obj->file_px.size();
-    obj->file_dsc.data = obj->file_px.data();
-    return true;
+    if (!ok || w == 0 || h == 0) return nullptr;
+    img->dsc.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    img->dsc.header.w = w;
+    img->dsc.header.h = h;
+    img->dsc.data_size = (uint32_t)img->px.size();
+    img->dsc.data = img->px.data();
+    return img;
 }

@@ -1,6 +1,8 @@
-// Pointer input: the read callback is polled on a timer; presses, drags and
-// releases become events on the topmost clickable object under the point. The
-// pressed object keeps the press until the release, wherever the pointer goes.
+// Pointer input: the read callback is polled on a timer, and every reading is
+// processed as a press or a release. The topmost clickable object under the
+// point takes the press; an object that locks presses (every child does) keeps
+// it wherever the pointer goes, others lose it when the pointer leaves them.
+// Moving pointers scroll, throw and make gestures (lv_indev_scroll.cpp).
 #include <cstdlib>
 #include <cstring>
 
@@ -10,63 +12,116 @@ namespace {
 
 constexpr int max_reads_per_period = 64; // bounds a driver that always asks for more
 
-// Sends an event; false when the pressed object went away meanwhile.
-bool send_to_act(lv_indev_t *indev, lv_event_code_t code)
+lv_obj_t *search_at(lv_disp_t *disp, lv_point_t *p)
 {
-    if (!indev->act_obj) return false;
-    lv_res_t r = lv_event_send(indev->act_obj, code, indev);
-    return r == LV_RES_OK && indev->act_obj != nullptr;
+    lv_obj_update_layout(disp->act_scr ? disp->act_scr : disp->top_layer);
+    lv_obj_t *obj = lv_indev_search_obj(disp->sys_layer, p);
+    if (!obj) obj = lv_indev_search_obj(disp->top_layer, p);
+    if (!obj) obj = lv_indev_search_obj(disp->act_scr, p);
+    return obj;
 }
 
-lv_dir_t dir_of(lv_point_t sum)
+// A press on a focusable object other than the last one moves the focus to it.
+void click_focus(lv_indev_t *indev, lv_obj_t *obj)
 {
-    if (LV_ABS(sum.x) > LV_ABS(sum.y)) return sum.x > 0 ? LV_DIR_RIGHT : LV_DIR_LEFT;
-    return sum.y > 0 ? LV_DIR_BOTTOM : LV_DIR_TOP;
+    if (!(obj->flags & LV_OBJ_FLAG_CLICK_FOCUSABLE) || indev->last_pressed == obj) return;
+    if (indev->last_pressed) {
+        lv_event_send(indev->last_pressed, LV_EVENT_DEFOCUSED, indev);
+        if (_lv_indev_reset_check(indev)) return;
+    }
+    lv_event_send(obj, LV_EVENT_FOCUSED, indev);
+    if (_lv_indev_reset_check(indev)) return;
+    indev->last_pressed = obj;
 }
 
-// Drags past the scroll limit scroll the nearest scrollable ancestor that has
-// room that way; others, long enough, are gestures. False when the pressed
-// object went away.
-bool drag_proc(lv_indev_t *indev)
+void press_proc(lv_indev_t *indev, lv_disp_t *disp)
 {
-    lv_point_t v = indev->vect;
-    if (v.x == 0 && v.y == 0) return true;
-    if (!indev->scroll_obj && !indev->gesture_sent) {
-        indev->scroll_sum.x += v.x;
-        indev->scroll_sum.y += v.y;
-        lv_coord_t limit = indev->driver->scroll_limit;
-        if (LV_ABS(indev->scroll_sum.x) >= limit || LV_ABS(indev->scroll_sum.y) >= limit) {
-            lv_obj_t *so = _lv_obj_find_scroll_obj(indev->act_obj, indev->scroll_sum);
-            if (so) {
-                indev->scroll_obj = so;
-                lv_obj_clear_state(indev->act_obj, LV_STATE_PRESSED);
-                if (lv_event_send(so, LV_EVENT_SCROLL_BEGIN, indev) != LV_RES_OK) {
-                    indev->scroll_obj = nullptr;
-                    return indev->act_obj != nullptr;
-                }
-                v = indev->scroll_sum; // the part of the drag before the limit counts too
-            }
+    if (indev->wait_until_release) return;
+    lv_obj_t *obj = indev->act_obj;
+    bool searched = false;
+    if (!obj || (!indev->scroll_obj && !(obj->flags & LV_OBJ_FLAG_PRESS_LOCK))) {
+        obj = disp ? search_at(disp, &indev->act_point) : nullptr;
+        searched = true;
+    }
+    // A new press stops the throw of the previous one.
+    if (searched && indev->last_obj && indev->scroll_obj) {
+        indev->scroll_throw_vect = lv_point_t{0, 0};
+        _lv_indev_scroll_throw_handler(indev);
+        if (_lv_indev_reset_check(indev)) return;
+    }
+    if (obj != indev->act_obj) {
+        indev->last_point = indev->act_point;
+        if (indev->act_obj) {
+            lv_event_send(indev->act_obj, LV_EVENT_PRESS_LOST, indev);
+            if (_lv_indev_reset_check(indev)) return;
+        }
+        indev->act_obj = obj;
+        indev->last_obj = obj;
+        if (obj) {
+            indev->pr_timestamp = lv_tick_get();
+            indev->long_pr_sent = 0;
+            indev->scroll_sum = lv_point_t{0, 0};
+            indev->scroll_dir = LV_DIR_NONE;
+            indev->gesture_dir = LV_DIR_NONE;
+            indev->gesture_sent = 0;
+            indev->gesture_sum = lv_point_t{0, 0};
+            indev->vect = lv_point_t{0, 0};
+            lv_event_send(obj, LV_EVENT_PRESSED, indev);
+            if (_lv_indev_reset_check(indev)) return;
+            if (indev->wait_until_release) return;
+            click_focus(indev, obj);
+            if (_lv_indev_reset_check(indev)) return;
         }
     }
-    if (indev->scroll_obj && lv_obj_is_valid(indev->scroll_obj)) {
-        lv_obj_scroll_by(indev->scroll_obj, v.x, v.y, LV_ANIM_OFF);
-        return indev->act_obj != nullptr;
+    indev->vect.x = indev->act_point.x - indev->last_point.x;
+    indev->vect.y = indev->act_point.y - indev->last_point.y;
+    indev->scroll_throw_vect.x = (indev->scroll_throw_vect.x + indev->vect.x) / 2;
+    indev->scroll_throw_vect.y = (indev->scroll_throw_vect.y + indev->vect.y) / 2;
+    indev->scroll_throw_vect_ori = indev->scroll_throw_vect;
+    obj = indev->act_obj;
+    if (!obj) return;
+    lv_event_send(obj, LV_EVENT_PRESSING, indev);
+    if (_lv_indev_reset_check(indev) || indev->wait_until_release) return;
+    _lv_indev_scroll_handler(indev);
+    if (_lv_indev_reset_check(indev)) return;
+    _lv_indev_gesture(indev);
+    if (_lv_indev_reset_check(indev)) return;
+    if (!indev->scroll_obj && !indev->long_pr_sent &&
+        lv_tick_elaps(indev->pr_timestamp) > indev->driver->long_press_time) {
+        lv_event_send(obj, LV_EVENT_LONG_PRESSED, indev);
+        if (_lv_indev_reset_check(indev)) return;
+        indev->long_pr_sent = 1;
     }
-    if (indev->gesture_sent) return true;
-    indev->gesture_sum.x += indev->vect.x;
-    indev->gesture_sum.y += indev->vect.y;
-    lv_coord_t glimit = indev->driver->gesture_limit;
-    lv_coord_t speed = LV_MAX(LV_ABS(indev->vect.x), LV_ABS(indev->vect.y));
-    if ((LV_ABS(indev->gesture_sum.x) > glimit || LV_ABS(indev->gesture_sum.y) > glimit) &&
-        speed >= indev->driver->gesture_min_velocity) {
-        indev->gesture_sent = 1;
-        indev->gesture_dir = dir_of(indev->gesture_sum);
-        lv_obj_t *target = indev->act_obj;
-        while (target->parent && (target->flags & LV_OBJ_FLAG_GESTURE_BUBBLE)) target = target->parent;
-        lv_event_send(target, LV_EVENT_GESTURE, indev);
-        return indev->act_obj != nullptr;
+}
+
+void release_proc(lv_indev_t *indev)
+{
+    if (indev->wait_until_release) {
+        if (indev->act_obj) {
+            lv_event_send(indev->act_obj, LV_EVENT_PRESS_LOST, indev);
+            if (_lv_indev_reset_check(indev)) return;
+        }
+        indev->act_obj = nullptr;
+        indev->last_obj = nullptr;
+        indev->pr_timestamp = 0;
+        indev->wait_until_release = 0;
     }
-    return true;
+    lv_obj_t *obj = indev->act_obj;
+    if (obj) {
+        lv_event_send(obj, LV_EVENT_RELEASED, indev);
+        if (_lv_indev_reset_check(indev)) return;
+        if (!indev->scroll_obj) { // a press that became a scroll is no click
+            if (!indev->long_pr_sent) {
+                lv_event_send(obj, LV_EVENT_SHORT_CLICKED, indev);
+                if (_lv_indev_reset_check(indev)) return;
+            }
+            lv_event_send(obj, LV_EVENT_CLICKED, indev);
+            if (_lv_indev_reset_check(indev)) return;
+        }
+        indev->act_obj = nullptr;
+        indev->pr_timestamp = 0;
+    }
+    if (indev->scroll_obj) _lv_indev_scroll_throw_handler(indev);
 }
 
 void pointer_proc(lv_indev_t *indev, const lv_indev_data_t *data)
@@ -77,73 +132,38 @@ void pointer_proc(lv_indev_t *indev, const lv_indev_data_t *data)
         p.x = LV_MAX(0, LV_MIN(p.x, lv_disp_get_hor_res(disp) - 1));
         p.y = LV_MAX(0, LV_MIN(p.y, lv_disp_get_ver_res(disp) - 1));
     }
+    _lv_indev_reset_check(indev); // something in use went away between readings
     indev->act_point = p;
-    indev->vect.x = p.x - indev->last_point.x;
-    indev->vect.y = p.y - indev->last_point.y;
-
+    indev->state = data->state;
     if (data->state == LV_INDEV_STATE_PRESSED) {
         if (disp) lv_disp_trig_activity(disp);
-        if (indev->state == LV_INDEV_STATE_RELEASED) { // a new press
-            indev->vect.x = indev->vect.y = 0;
-            indev->pr_timestamp = lv_tick_get();
-            indev->long_pr_sent = 0;
-            indev->scroll_obj = nullptr;
-            indev->scroll_sum = lv_point_t{0, 0};
-            indev->gesture_sum = lv_point_t{0, 0};
-            indev->gesture_dir = LV_DIR_NONE;
-            indev->gesture_sent = 0;
-            lv_obj_t *obj = nullptr;
-            if (disp && !indev->wait_until_release) {
-                lv_obj_update_layout(disp->act_scr ? disp->act_scr : disp->top_layer);
-                obj = lv_indev_search_obj(disp->sys_layer, &p);
-                if (!obj) obj = lv_indev_search_obj(disp->top_layer, &p);
-                if (!obj) obj = lv_indev_search_obj(disp->act_scr, &p);
-            }
-            indev->act_obj = obj;
-            if (obj) {
-                lv_obj_add_state(obj, LV_STATE_PRESSED);
-                send_to_act(indev, LV_EVENT_PRESSED);
-            }
-        } else if (indev->act_obj) {
-            if (!drag_proc(indev)) goto out;
-            if (send_to_act(indev, LV_EVENT_PRESSING) && !indev->long_pr_sent && !indev->scroll_obj &&
-                lv_tick_elaps(indev->pr_timestamp) >= indev->driver->long_press_time) {
-                indev->long_pr_sent = 1;
-                send_to_act(indev, LV_EVENT_LONG_PRESSED);
-            }
-        }
-    } else if (indev->state == LV_INDEV_STATE_PRESSED) { // the release
-        indev->wait_until_release = 0;
-        lv_obj_t *obj = indev->act_obj;
-        if (obj) {
-            lv_obj_clear_state(obj, LV_STATE_PRESSED);
-            if (obj->flags & LV_OBJ_FLAG_CHECKABLE) {
-                if (obj->state & LV_STATE_CHECKED)
-                    lv_obj_clear_state(obj, LV_STATE_CHECKED);
-                else
-                    lv_obj_add_state(obj, LV_STATE_CHECKED);
-                if (!send_to_act(indev, LV_EVENT_VALUE_CHANGED)) goto done;
-            }
-            if (!send_to_act(indev, LV_EVENT_RELEASED)) goto done;
-            if (indev->scroll_obj) goto done; // a drag that scrolled is no click
-            if (!indev->long_pr_sent && !send_to_act(indev, LV_EVENT_SHORT_CLICKED)) goto done;
-            send_to_act(indev, LV_EVENT_CLICKED);
-        }
-    done:
-        if (indev->scroll_obj) {
-            lv_obj_t *so = indev->scroll_obj;
-            indev->scroll_obj = nullptr;
-            lv_event_send(so, LV_EVENT_SCROLL_END, indev);
-        }
-        indev->last_pressed = indev->act_obj;
-        indev->act_obj = nullptr;
+        press_proc(indev, disp);
+    } else {
+        release_proc(indev);
     }
-out:
-    indev->state = data->state;
-    indev->last_point = p;
+    _lv_indev_reset_check(indev);
+    indev->last_point = indev->act_point;
 }
 
 } // namespace
+
+// After an event: true (and the processing state cleared) when an object in
+// use went away meanwhile, so the rest of this reading must be skipped.
+bool _lv_indev_reset_check(lv_indev_t *indev)
+{
+    if (!indev->reset_query) return false;
+    indev->act_obj = nullptr;
+    indev->last_obj = nullptr;
+    indev->scroll_obj = nullptr;
+    indev->scroll_dir = LV_DIR_NONE;
+    indev->long_pr_sent = 0;
+    indev->pr_timestamp = 0;
+    indev->scroll_sum = lv_point_t{0, 0};
+    indev->scroll_throw_vect = lv_point_t{0, 0};
+    indev->gesture_sum = lv_point_t{0, 0};
+    indev->reset_query = 0;
+    return true;
+}
 
 extern "C" {
 
@@ -195,7 +215,7 @@ void lv_indev_read_timer_cb(lv_timer_t *timer)
     for (int n = 0; n < max_reads_per_period; n++) {
         lv_indev_data_t data;
         memset(&data, 0, sizeof data);
-        data.point = indev->last_point;
+        data.point = indev->act_point;
         data.state = indev->state;
         indev->driver->read_cb(indev->driver, &data);
         if (indev->driver->type == LV_INDEV_TYPE_POINTER) pointer_proc(indev, &data);
@@ -214,16 +234,23 @@ lv_indev_t *lv_indev_get_act(void) { return lv_global.indev_act; }
 
 lv_indev_type_t lv_indev_get_type(const lv_indev_t *indev) { return indev ? indev->driver->type : LV_INDEV_TYPE_NONE; }
 
+// Forgets obj (NULL: everything) in the devices' processing state; a device
+// that was using it stops processing its current reading.
 void lv_indev_reset(lv_indev_t *indev, lv_obj_t *obj)
 {
     for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) {
         if (indev && i != indev) continue;
-        if (obj == nullptr || i->act_obj == obj) {
-            if (obj == nullptr && i->act_obj) i->wait_until_release = 1;
-            i->act_obj = nullptr;
+        if (obj == nullptr) {
+            if (i->act_obj) i->wait_until_release = 1;
+            i->act_obj = i->last_obj = i->last_pressed = i->scroll_obj = nullptr;
+            i->reset_query = 1;
+            continue;
         }
-        if (obj == nullptr || i->last_pressed == obj) i->last_pressed = nullptr;
-        if (obj == nullptr || i->scroll_obj == obj) i->scroll_obj = nullptr;
+        if (i->act_obj == obj || i->last_obj == obj || i->scroll_obj == obj) i->reset_query = 1;
+        if (i->act_obj == obj) i->act_obj = nullptr;
+        if (i->last_obj == obj) i->last_obj = nullptr;
+        if (i->scroll_obj == obj) i->scroll_obj = nullptr;
+        if (i->last_pressed == obj) i->last_pressed = nullptr;
     }
 }
 
@@ -234,11 +261,10 @@ void lv_indev_get_point(const lv_indev_t *indev, lv_point_t *point)
 
 void lv_indev_get_vect(const lv_indev_t *indev, lv_point_t *point) { *point = indev ? indev->vect : lv_point_t{0, 0}; }
 
+// The pressed object keeps the press, but gets PRESS_LOST instead of a release.
 void lv_indev_wait_release(lv_indev_t *indev)
 {
-    if (!indev) return;
-    indev->wait_until_release = 1;
-    indev->act_obj = nullptr;
+    if (indev) indev->wait_until_release = 1;
 }
 
 lv_dir_t lv_indev_get_gesture_dir(const lv_indev_t *indev) { return indev ? indev->gesture_dir : (lv_dir_t)LV_DIR_NONE; }

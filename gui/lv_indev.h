@@ -63,15 +63,20 @@ typedef struct _lv_indev_t {
     lv_point_t act_point;
     lv_point_t last_point;
     lv_point_t vect;
-    lv_obj_t *act_obj;
-    lv_obj_t *last_pressed;
+    lv_point_t scroll_throw_vect;     // the drag's speed, smoothed; carries a throw on after the release
+    lv_point_t scroll_throw_vect_ori; // its value at the last pressed reading
+    lv_obj_t *act_obj;                // pressed now
+    lv_obj_t *last_obj;               // pressed last (its throw may still run)
+    lv_obj_t *last_pressed;           // focused by the last press
     lv_indev_state_t state;
     uint8_t disabled : 1;
     uint8_t wait_until_release : 1;
     uint8_t long_pr_sent : 1;
+    uint8_t reset_query : 1;          // an object in use went away: stop processing this reading
     uint32_t pr_timestamp;
     // Scrolling and gestures of the current press.
     lv_obj_t *scroll_obj;
+    lv_dir_t scroll_dir;
     lv_point_t scroll_sum;
     lv_point_t gesture_sum;
     lv_dir_t gesture_dir;
@@ -96,6 +101,8 @@ lv_obj_t *lv_indev_get_obj_act(void);
 lv_dir_t lv_indev_get_gesture_dir(const lv_indev_t *indev);
 lv_obj_t *lv_indev_get_scroll_obj(const lv_indev_t *indev);
 lv_obj_t *lv_indev_search_obj(lv_obj_t *obj, lv_point_t *point);
+// How much further a throw of the current drag would carry the content.
+lv_coord_t lv_indev_scroll_throw_predict(lv_indev_t *indev, lv_dir_t dir);
 
 #ifdef __cplusplus
 }

@@ -6,7 +6,7 @@
 #include "lv_obj_private.h"
 
 extern "C" {
-const lv_obj_class_t lv_label_class = {&lv_obj_class, "lv_label"};
+const lv_obj_class_t lv_label_class = {&lv_obj_class, "lv_label", nullptr, LV_SIZE_CONTENT, LV_SIZE_CONTENT};
 }
 
 const char *_lv_label_text(const lv_obj_t *obj)
@@ -41,8 +41,6 @@ extern "C" {
 lv_obj_t *lv_label_create(lv_obj_t *parent)
 {
     lv_obj_t *obj = _lv_obj_alloc(&lv_label_class, parent);
-    obj->w = LV_SIZE_CONTENT;
-    obj->h = LV_SIZE_CONTENT;
     obj->flags &= ~(LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLLABLE);
     obj->text = "Text";
     return obj;

@@ -129,4 +129,8 @@ void lv_mem_monitor(lv_mem_monitor_t *mon)
     mon->frag_pct = mon->free_size ? (uint8_t)(100 - (uint64_t)mon->free_biggest_size * 100 / mon->free_size) : 0;
 }
 
+void *lv_mem_buf_get(uint32_t size) { return lv_mem_alloc(size); }
+
+void lv_mem_buf_release(void *p) { lv_mem_free(p); }
+
 } // extern "C"

@@ -24,6 +24,9 @@ void *lv_mem_alloc(size_t size);
 void lv_mem_free(void *data);
 void *lv_mem_realloc(void *data_p, size_t new_size);
 void lv_mem_monitor(lv_mem_monitor_t *mon_p);
+// Short-lived buffers (mask parameters while drawing), from the same heap.
+void *lv_mem_buf_get(uint32_t size);
+void lv_mem_buf_release(void *p);
 
 #ifdef __cplusplus
 }

@@ -7,12 +7,13 @@
 
 extern "C" {
 
+// The device's mix: each channel (c1 * mix + c2 * (255 - mix)) / 255, truncated.
 lv_color_t lv_color_mix(lv_color_t c1, lv_color_t c2, uint8_t mix)
 {
-    lv_color_t r = c2;
-    r.ch.alpha = 0xFF;
-    lv_blend_px(&r, c1, mix);
-    return r;
+    uint32_t inv = 255u - mix;
+    return lv_color_make((uint8_t)lv_udiv255(c1.ch.red * mix + c2.ch.red * inv),
+                         (uint8_t)lv_udiv255(c1.ch.green * mix + c2.ch.green * inv),
+                         (uint8_t)lv_udiv255(c1.ch.blue * mix + c2.ch.blue * inv));
 }
 
 lv_color_t lv_palette_main(lv_palette_t p)

@@ -2,12 +2,63 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "lv_anim_private.h"
 #include "lv_obj_private.h"
 
 lv_global_t lv_global;
 
+namespace {
+
+// What every object does with the pointer: the pressed look while pressed,
+// checkable objects toggle on a release that was no scroll, and a focused
+// object that asks for it is scrolled into view.
+void lv_obj_event(const lv_obj_class_t *, lv_event_t *e)
+{
+    lv_obj_t *obj = lv_event_get_current_target(e);
+    switch (lv_event_get_code(e)) {
+    case LV_EVENT_PRESSED: lv_obj_add_state(obj, LV_STATE_PRESSED); break;
+    case LV_EVENT_PRESS_LOST: lv_obj_clear_state(obj, LV_STATE_PRESSED); break;
+    case LV_EVENT_RELEASED:
+        lv_obj_clear_state(obj, LV_STATE_PRESSED);
+        if ((obj->flags & LV_OBJ_FLAG_CHECKABLE) &&
+            lv_indev_get_scroll_obj(static_cast<lv_indev_t *>(lv_event_get_param(e))) == nullptr) {
+            if (obj->state & LV_STATE_CHECKED)
+                lv_obj_clear_state(obj, LV_STATE_CHECKED);
+            else
+                lv_obj_add_state(obj, LV_STATE_CHECKED);
+            lv_event_send(obj, LV_EVENT_VALUE_CHANGED, nullptr);
+        }
+        break;
+    case LV_EVENT_FOCUSED:
+        if (obj->flags & LV_OBJ_FLAG_SCROLL_ON_FOCUS) lv_obj_scroll_to_view_recursive(obj, LV_ANIM_ON);
+        if (lv_obj_is_valid(obj)) lv_obj_add_state(obj, LV_STATE_FOCUSED);
+        break;
+    case LV_EVENT_DEFOCUSED: lv_obj_clear_state(obj, LV_STATE_FOCUSED); break;
+    default: break;
+    }
+}
+
+lv_coord_t class_default(const lv_obj_class_t *c, bool width)
+{
+    for (; c; c = c->base_class) {
+        lv_coord_t v = width ? c->width_def : c->height_def;
+        if (v) return v;
+    }
+    return 0;
+}
+
+} // namespace
+
 extern "C" {
-const lv_obj_class_t lv_obj_class = {nullptr, "lv_obj"};
+const lv_obj_class_t lv_obj_class = {nullptr, "lv_obj", lv_obj_event, LV_DPI_DEF, LV_DPI_DEF};
+}
+
+void _lv_obj_reset_geometry(lv_obj_t *obj)
+{
+    obj->w = class_default(obj->class_p, true);
+    obj->h = class_default(obj->class_p, false);
+    obj->x = obj->y = 0;
+    obj->align = LV_ALIGN_DEFAULT;
 }
 
 namespace {
@@ -38,6 +89,7 @@ void del_core(lv_obj_t *obj)
     lv_event_send(obj, LV_EVENT_DELETE, nullptr);
     while (!obj->children.empty()) del_core(obj->children.front()); // first child first
     detach(obj);
+    _lv_anim_del(obj, nullptr);
     for (lv_indev_t *i = lv_global.indev_head; i; i = i->next) lv_indev_reset(i, obj);
     _lv_event_mark_deleted(obj);
     for (lv_style_entry &e : obj->styles) {
@@ -92,6 +144,8 @@ lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent)
     obj->parent = parent;
     obj->img_zoom = LV_IMG_ZOOM_NONE;
     obj->bar_max = 100;
+    obj->bar_anim_state = -1;
+    obj->switch_anim_state = -1;
     obj->flags = LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_CLICK_FOCUSABLE | LV_OBJ_FLAG_SNAPPABLE |
                  LV_OBJ_FLAG_SCROLL_ELASTIC | LV_OBJ_FLAG_SCROLL_MOMENTUM | LV_OBJ_FLAG_SCROLL_WITH_ARROW |
                  LV_OBJ_FLAG_SCROLLABLE;
@@ -102,8 +156,7 @@ lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent)
     if (parent) {
         obj->disp = parent->disp;
         parent->children.push_back(obj);
-        obj->w = LV_DPI_DEF;
-        obj->h = LV_DPI_DEF;
+        _lv_obj_reset_geometry(obj);
         obj->coords = {parent->coords.x1, parent->coords.y1, parent->coords.x1 + obj->w - 1,
                        parent->coords.y1 + obj->h - 1};
     } else {
@@ -266,7 +319,15 @@ lv_state_t lv_obj_get_state(const lv_obj_t *obj) { return obj->state; }
 
 bool lv_obj_has_state(const lv_obj_t *obj, lv_state_t state) { return (obj->state & state) != 0; }
 
-void lv_obj_set_scrollbar_mode(lv_obj_t *obj, lv_scrollbar_mode_t mode) { obj->scrollbar_mode = mode; }
+void lv_obj_set_scrollbar_mode(lv_obj_t *obj, lv_scrollbar_mode_t mode)
+{
+    obj->scrollbar_mode = mode;
+    _lv_obj_mark_dirty(obj);
+}
+
+lv_scrollbar_mode_t lv_obj_get_scrollbar_mode(const lv_obj_t *obj) { return obj->scrollbar_mode; }
+
+void lv_obj_set_ext_click_area(lv_obj_t *obj, lv_coord_t size) { obj->ext_click_pad = size; }
 
 void lv_obj_set_scroll_dir(lv_obj_t *obj, lv_dir_t dir) { obj->scroll_dir = dir; }
 

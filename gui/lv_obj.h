@@ -116,12 +116,23 @@ enum {
 typedef uint8_t lv_scrollbar_mode_t;
 enum { LV_SCROLLBAR_MODE_OFF, LV_SCROLLBAR_MODE_ON, LV_SCROLLBAR_MODE_ACTIVE, LV_SCROLLBAR_MODE_AUTO };
 
-// Widget classes; compared by address (lv_obj_check_type).
+struct _lv_event_t;
+
+// Widget classes; compared by address (lv_obj_check_type). A class's event
+// handler gives the widget its own behaviour before the user's callbacks run;
+// it calls lv_obj_event_base to let its base class act first. A zero default
+// size means "as the base class".
 typedef struct _lv_obj_class_t {
     const struct _lv_obj_class_t *base_class;
     const char *name;
+    void (*event_cb)(const struct _lv_obj_class_t *class_p, struct _lv_event_t *e);
+    lv_coord_t width_def;
+    lv_coord_t height_def;
 } lv_obj_class_t;
 extern const lv_obj_class_t lv_obj_class;
+
+// Runs the event handler of the class above class_p (NULL: the target's own class).
+lv_res_t lv_obj_event_base(const lv_obj_class_t *class_p, struct _lv_event_t *e);
 
 // Creation and the tree. A null parent makes a screen of the default display.
 lv_obj_t *lv_obj_create(lv_obj_t *parent);
@@ -181,11 +192,17 @@ lv_coord_t lv_obj_get_content_height(const lv_obj_t *obj);
 void lv_obj_get_content_coords(const lv_obj_t *obj, lv_area_t *area);
 bool lv_obj_hit_test(lv_obj_t *obj, const lv_point_t *point);
 void lv_obj_invalidate(const lv_obj_t *obj);
+// Presses up to `size` pixels outside the object still hit it.
+void lv_obj_set_ext_click_area(lv_obj_t *obj, lv_coord_t size);
 void lv_obj_set_scrollbar_mode(lv_obj_t *obj, lv_scrollbar_mode_t mode);
+lv_scrollbar_mode_t lv_obj_get_scrollbar_mode(const lv_obj_t *obj);
 void lv_obj_set_scroll_dir(lv_obj_t *obj, lv_dir_t dir);
 lv_dir_t lv_obj_get_scroll_dir(const lv_obj_t *obj);
-// Scrolling: a scrollable object shifts its children by its scroll offset, which
-// stays within its content (no elastic overshoot, no momentum).
+// Scrolling: a scrollable object shifts its children by its scroll offset. The
+// top and left amounts are the offset; bottom and right are how far the content
+// reaches past the far edge (negative when it falls short or is pulled past it).
+// Requests are bounded by the content; animated ones report SCROLL_END when the
+// animation ends, immediate ones send SCROLL_BEGIN and SCROLL_END at once.
 lv_coord_t lv_obj_get_scroll_x(const lv_obj_t *obj);
 lv_coord_t lv_obj_get_scroll_y(const lv_obj_t *obj);
 lv_coord_t lv_obj_get_scroll_top(lv_obj_t *obj);
@@ -196,6 +213,11 @@ void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_
 void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en);
 void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en);
 void lv_obj_scroll_by(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy, lv_anim_enable_t anim_en);
+// Scrolls the object's parent (and, recursively, every ancestor) so the object is in view.
+void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en);
+void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en);
+// True while a drag, a throw or a scroll animation moves the object's content.
+bool lv_obj_is_scrolling(const lv_obj_t *obj);
 
 // Styles.
 void lv_obj_add_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t selector);

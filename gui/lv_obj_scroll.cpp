@@ -1,57 +1,103 @@
-// Scroll offsets of scrollable objects, bounded by their content.
+// Scroll offsets of scrollable objects: bounded requests (immediate or
+// animated), scrolling a child into view, and the scrollbars.
+#include "lv_anim_private.h"
 #include "lv_obj_private.h"
 
 namespace {
 
-// How far the children reach past the content box's right and bottom edges.
-void overflow(lv_obj_t *obj, lv_coord_t *right, lv_coord_t *bottom)
+constexpr uint32_t scroll_anim_min_ms = 200;
+constexpr uint32_t scroll_anim_max_ms = 400;
+
+lv_coord_t border(const lv_obj_t *o) { return lv_obj_get_style_border_width(o, LV_PART_MAIN); }
+
+// The lowest and rightmost edges of the visible children (LV_COORD_MIN: none).
+void children_reach(const lv_obj_t *obj, lv_coord_t *x2, lv_coord_t *y2)
 {
-    lv_obj_update_layout(obj);
-    lv_area_t content;
-    lv_obj_get_content_coords(obj, &content);
-    lv_coord_t max_x2 = content.x2, max_y2 = content.y2;
+    *x2 = *y2 = LV_COORD_MIN;
     for (const lv_obj_t *c : obj->children) {
         if (c->flags & (LV_OBJ_FLAG_HIDDEN | LV_OBJ_FLAG_FLOATING)) continue;
-        max_x2 = LV_MAX(max_x2, c->coords.x2);
-        max_y2 = LV_MAX(max_y2, c->coords.y2);
+        *x2 = LV_MAX(*x2, c->coords.x2);
+        *y2 = LV_MAX(*y2, c->coords.y2);
     }
-    *right = max_x2 - content.x2;
-    *bottom = max_y2 - content.y2;
 }
 
-void set_scroll(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_t anim_en)
+void scroll_x_anim(void *var, int32_t v)
 {
-    lv_coord_t right, bottom;
-    overflow(obj, &right, &bottom);
-    x = LV_MAX(0, LV_MIN(x, obj->scroll_x + right));
-    y = LV_MAX(0, LV_MIN(y, obj->scroll_y + bottom));
-    if (x == obj->scroll_x && y == obj->scroll_y) return;
-    // Moved at once; an animated request still reports its begin and end.
-    if (anim_en && lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, nullptr) != LV_RES_OK) return;
-    obj->scroll_x = x;
-    obj->scroll_y = y;
-    _lv_obj_mark_dirty(obj);
-    lv_obj_update_layout(obj);
-    if (lv_event_send(obj, LV_EVENT_SCROLL, nullptr) != LV_RES_OK) return;
-    if (anim_en) lv_event_send(obj, LV_EVENT_SCROLL_END, nullptr);
+    lv_obj_t *obj = static_cast<lv_obj_t *>(var);
+    _lv_obj_scroll_by_raw(obj, v + obj->scroll_x, 0);
+}
+
+void scroll_y_anim(void *var, int32_t v)
+{
+    lv_obj_t *obj = static_cast<lv_obj_t *>(var);
+    _lv_obj_scroll_by_raw(obj, 0, v + obj->scroll_y);
+}
+
+void scroll_anim_ready(void *var) { lv_event_send(static_cast<lv_obj_t *>(var), LV_EVENT_SCROLL_END, nullptr); }
+
+uint32_t scroll_anim_time(lv_coord_t res, lv_coord_t distance)
+{
+    // A quarter of two screen lengths per second, within 200..400 ms.
+    uint32_t t = _lv_anim_speed_to_time((uint32_t)(res * 2) >> 2, distance);
+    return LV_MAX(scroll_anim_min_ms, LV_MIN(t, scroll_anim_max_ms));
+}
+
+// How far `parent` must scroll to bring `area` (shifted by what the levels below
+// are about to scroll) into its content box; 0 when it is in view, when it is
+// larger than the box, or when the content cannot move that far.
+void area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *pending, lv_anim_enable_t anim_en)
+{
+    lv_obj_t *parent = child->parent;
+    if (!parent || !(parent->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
+    lv_coord_t ptop = lv_obj_get_style_pad_top(parent, LV_PART_MAIN) + border(parent);
+    lv_coord_t pbottom = lv_obj_get_style_pad_bottom(parent, LV_PART_MAIN) + border(parent);
+    lv_coord_t pleft = lv_obj_get_style_pad_left(parent, LV_PART_MAIN) + border(parent);
+    lv_coord_t pright = lv_obj_get_style_pad_right(parent, LV_PART_MAIN) + border(parent);
+
+    lv_coord_t dy = 0;
+    lv_coord_t top_diff = parent->coords.y1 + ptop - area->y1 - pending->y;
+    lv_coord_t bottom_diff = -(parent->coords.y2 - pbottom - area->y2 - pending->y);
+    if (top_diff >= 0 && bottom_diff >= 0) {
+        dy = 0;
+    } else if (top_diff > 0) {
+        dy = top_diff;
+        if (lv_obj_get_scroll_top(parent) - dy < 0) dy = 0;
+    } else if (bottom_diff > 0) {
+        dy = -bottom_diff;
+        if (lv_obj_get_scroll_bottom(parent) + dy < 0) dy = 0;
+    }
+    lv_coord_t dx = 0;
+    lv_coord_t left_diff = parent->coords.x1 + pleft - area->x1 - pending->x;
+    lv_coord_t right_diff = -(parent->coords.x2 - pright - area->x2 - pending->x);
+    if (left_diff >= 0 && right_diff >= 0) {
+        dx = 0;
+    } else if (left_diff > 0) {
+        dx = left_diff;
+        if (lv_obj_get_scroll_left(parent) - dx < 0) dx = 0;
+    } else if (right_diff > 0) {
+        dx = -right_diff;
+        if (lv_obj_get_scroll_right(parent) + dx < 0) dx = 0;
+    }
+    if (!(parent->scroll_dir & LV_DIR_VER)) dy = 0;
+    if (!(parent->scroll_dir & LV_DIR_HOR)) dx = 0;
+    // An animated scroll has not moved anything yet when the next level looks.
+    if (anim_en == LV_ANIM_ON) {
+        pending->x += dx;
+        pending->y += dy;
+    }
+    lv_obj_scroll_by(parent, dx, dy, anim_en);
 }
 
 } // namespace
 
-lv_obj_t *_lv_obj_find_scroll_obj(lv_obj_t *obj, lv_point_t sum)
+lv_res_t _lv_obj_scroll_by_raw(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy)
 {
-    bool vertical = LV_ABS(sum.y) >= LV_ABS(sum.x);
-    for (lv_obj_t *o = obj; o; o = o->parent) {
-        if (!(o->flags & LV_OBJ_FLAG_SCROLLABLE)) continue;
-        lv_coord_t right, bottom;
-        overflow(o, &right, &bottom);
-        if (vertical && (o->scroll_dir & LV_DIR_VER)) {
-            if ((sum.y < 0 && bottom > 0) || (sum.y > 0 && o->scroll_y > 0)) return o;
-        } else if (!vertical && (o->scroll_dir & LV_DIR_HOR)) {
-            if ((sum.x < 0 && right > 0) || (sum.x > 0 && o->scroll_x > 0)) return o;
-        }
-    }
-    return nullptr;
+    if (dx == 0 && dy == 0) return LV_RES_OK;
+    obj->scroll_x -= dx;
+    obj->scroll_y -= dy;
+    _lv_obj_mark_dirty(obj);
+    lv_obj_update_layout(obj);
+    return lv_event_send(obj, LV_EVENT_SCROLL, nullptr);
 }
 
 extern "C" {
@@ -63,25 +109,99 @@ lv_coord_t lv_obj_get_scroll_left(lv_obj_t *obj) { return obj->scroll_x; }
 
 lv_coord_t lv_obj_get_scroll_bottom(lv_obj_t *obj)
 {
-    lv_coord_t right, bottom;
-    overflow(obj, &right, &bottom);
-    return LV_MAX(0, bottom);
+    lv_obj_update_layout(obj);
+    lv_coord_t x2, y2;
+    children_reach(obj, &x2, &y2);
+    lv_coord_t pad_bottom = lv_obj_get_style_pad_bottom(obj, LV_PART_MAIN);
+    lv_coord_t pad_top = lv_obj_get_style_pad_top(obj, LV_PART_MAIN);
+    // The object's own content (none for containers) counts as well.
+    lv_coord_t self_w = 0, self_h = 0;
+    _lv_obj_self_size(obj, lv_obj_get_content_width(obj), &self_w, &self_h);
+    lv_coord_t self = self_h - (lv_obj_get_height(obj) - pad_top - pad_bottom - 2 * border(obj)) - obj->scroll_y;
+    if (y2 == LV_COORD_MIN) return self;
+    return LV_MAX(y2 - (obj->coords.y2 - pad_bottom - border(obj)), self);
 }
 
 lv_coord_t lv_obj_get_scroll_right(lv_obj_t *obj)
 {
-    lv_coord_t right, bottom;
-    overflow(obj, &right, &bottom);
-    return LV_MAX(0, right);
+    lv_obj_update_layout(obj);
+    lv_coord_t x2, y2;
+    children_reach(obj, &x2, &y2);
+    lv_coord_t pad_right = lv_obj_get_style_pad_right(obj, LV_PART_MAIN);
+    lv_coord_t pad_left = lv_obj_get_style_pad_left(obj, LV_PART_MAIN);
+    lv_coord_t self_w = 0, self_h = 0;
+    _lv_obj_self_size(obj, LV_COORD_MAX, &self_w, &self_h);
+    lv_coord_t self = self_w - (lv_obj_get_width(obj) - pad_left - pad_right - 2 * border(obj)) - obj->scroll_x;
+    if (x2 == LV_COORD_MIN) return self;
+    return LV_MAX(x2 - (obj->coords.x2 - pad_right - border(obj)), self);
 }
-
-void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_t anim_en) { set_scroll(obj, x, y, anim_en); }
-void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en) { set_scroll(obj, x, obj->scroll_y, anim_en); }
-void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en) { set_scroll(obj, obj->scroll_x, y, anim_en); }
 
 void lv_obj_scroll_by(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy, lv_anim_enable_t anim_en)
 {
-    set_scroll(obj, obj->scroll_x - dx, obj->scroll_y - dy, anim_en);
+    if (dx == 0 && dy == 0) return;
+    if (anim_en == LV_ANIM_ON) {
+        lv_disp_t *d = obj->disp;
+        if (dx) {
+            if (lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, nullptr) != LV_RES_OK) return;
+            int32_t from = -obj->scroll_x;
+            _lv_anim_start(obj, scroll_x_anim, from, from + dx, scroll_anim_time(lv_disp_get_hor_res(d), dx),
+                           LV_ANIM_PATH_EASE_OUT, scroll_anim_ready);
+        }
+        if (dy) {
+            if (lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, nullptr) != LV_RES_OK) return;
+            int32_t from = -obj->scroll_y;
+            _lv_anim_start(obj, scroll_y_anim, from, from + dy, scroll_anim_time(lv_disp_get_ver_res(d), dy),
+                           LV_ANIM_PATH_EASE_OUT, scroll_anim_ready);
+        }
+        return;
+    }
+    // An immediate scroll replaces a running animation and reports its begin and end at once.
+    _lv_anim_del(obj, scroll_x_anim);
+    _lv_anim_del(obj, scroll_y_anim);
+    if (lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, nullptr) != LV_RES_OK) return;
+    if (_lv_obj_scroll_by_raw(obj, dx, dy) != LV_RES_OK) return;
+    lv_event_send(obj, LV_EVENT_SCROLL_END, nullptr);
+}
+
+void lv_obj_scroll_to_x(lv_obj_t *obj, lv_coord_t x, lv_anim_enable_t anim_en)
+{
+    if (x < 0) x = 0;
+    if (x > 0) x = LV_MIN(x, lv_obj_get_scroll_left(obj) + lv_obj_get_scroll_right(obj));
+    lv_obj_scroll_by(obj, obj->scroll_x - x, 0, anim_en);
+}
+
+void lv_obj_scroll_to_y(lv_obj_t *obj, lv_coord_t y, lv_anim_enable_t anim_en)
+{
+    if (y < 0) y = 0;
+    if (y > 0) y = LV_MIN(y, lv_obj_get_scroll_top(obj) + lv_obj_get_scroll_bottom(obj));
+    lv_obj_scroll_by(obj, 0, obj->scroll_y - y, anim_en);
+}
+
+void lv_obj_scroll_to(lv_obj_t *obj, lv_coord_t x, lv_coord_t y, lv_anim_enable_t anim_en)
+{
+    lv_obj_scroll_to_x(obj, x, anim_en);
+    lv_obj_scroll_to_y(obj, y, anim_en);
+}
+
+void lv_obj_scroll_to_view(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    lv_obj_update_layout(obj);
+    lv_point_t pending = {0, 0};
+    area_into_view(&obj->coords, obj, &pending, anim_en);
+}
+
+void lv_obj_scroll_to_view_recursive(lv_obj_t *obj, lv_anim_enable_t anim_en)
+{
+    lv_obj_update_layout(obj);
+    lv_point_t pending = {0, 0};
+    for (lv_obj_t *child = obj; child->parent; child = child->parent) area_into_view(&obj->coords, child, &pending, anim_en);
+}
+
+bool lv_obj_is_scrolling(const lv_obj_t *obj)
+{
+    for (lv_indev_t *i = lv_global.indev_head; i; i = i->next)
+        if (i->scroll_obj == obj) return true;
+    return _lv_anim_is_running(obj, scroll_x_anim) || _lv_anim_is_running(obj, scroll_y_anim);
 }
 
 } // extern "C"

@@ -40,10 +40,12 @@ lv_style_value_t lv_obj_get_style_prop(const lv_obj_t *obj, lv_part_t part, lv_s
 {
     lv_style_value_t v;
     bool inherit = lv_style_prop_is_inherited(prop);
-    for (const lv_obj_t *o = obj; o; o = o->parent) {
-        if (find_prop(o, o == obj ? part : (lv_part_t)LV_PART_MAIN, prop, &v)) return v;
-        if (!inherit) break;
-    }
+    if (find_prop(obj, part, prop, &v)) return v;
+    if (!inherit) return lv_style_prop_get_default(prop);
+    // An inherited property of a part falls back to the object's main part, then to its ancestors.
+    if (part != LV_PART_MAIN && find_prop(obj, LV_PART_MAIN, prop, &v)) return v;
+    for (const lv_obj_t *o = obj->parent; o; o = o->parent)
+        if (find_prop(o, LV_PART_MAIN, prop, &v)) return v;
     return lv_style_prop_get_default(prop);
 }
 
@@ -78,6 +80,11 @@ void lv_obj_remove_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t s
 {
     lv_part_t part = selector & 0xFF0000;
     lv_state_t state = (lv_state_t)(selector & 0xFFFF);
+    // Size, position and alignment are local properties of the main part: removing
+    // every local style of it drops them too.
+    if (style == nullptr && obj->parent && (part == LV_PART_ANY || part == LV_PART_MAIN) &&
+        (state == LV_STATE_ANY || state == LV_STATE_DEFAULT))
+        _lv_obj_reset_geometry(obj);
     for (size_t i = 0; i < obj->styles.size();) {
         lv_style_entry &e = obj->styles[i];
         bool match = (style == nullptr || e.style == style) &&

@@ -82,8 +82,12 @@ void _lv_draw_obj_tree_opa(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t parent_op
 
     lv_opa_t opa = lv_opa_mul(parent_opa, lv_obj_get_style_opa(obj, LV_PART_MAIN));
     if (opa == 0) return;
+    // Callbacks may hook the drawing (add masks before it, remove them after).
+    const bool hooked = !obj->events.empty();
+    if (hooked && lv_event_send(obj, LV_EVENT_DRAW_MAIN_BEGIN, ctx) != LV_RES_OK) return;
     bool border_post = false;
     draw_main(ctx, obj, opa, &border_post);
+    if (hooked && lv_event_send(obj, LV_EVENT_DRAW_MAIN_END, ctx) != LV_RES_OK) return;
 
     if (!obj->children.empty()) {
         lv_area_t saved = ctx->clip;
@@ -92,6 +96,8 @@ void _lv_draw_obj_tree_opa(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t parent_op
             for (size_t i = 0; i < obj->children.size(); i++) _lv_draw_obj_tree_opa(ctx, obj->children[i], opa);
         ctx->clip = saved;
     }
+    if (hooked && lv_event_send(obj, LV_EVENT_DRAW_POST_BEGIN, ctx) != LV_RES_OK) return;
+    _lv_obj_draw_scrollbar(ctx, obj, opa);
     if (border_post) {
         lv_coord_t bw = lv_obj_get_style_border_width(obj, LV_PART_MAIN);
         if (bw > 0)
@@ -100,6 +106,7 @@ void _lv_draw_obj_tree_opa(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t parent_op
                               lv_opa_mul(opa, lv_obj_get_style_border_opa(obj, LV_PART_MAIN)),
                               lv_obj_get_style_border_side(obj, LV_PART_MAIN));
     }
+    if (hooked) lv_event_send(obj, LV_EVENT_DRAW_POST_END, ctx);
 }
 
 namespace {

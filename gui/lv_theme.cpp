@@ -5,7 +5,7 @@
 namespace {
 
 struct theme_styles {
-    lv_style_t scr, card, btn, bar_bg, bar_ind;
+    lv_style_t scr, card, btn, bar_bg, bar_ind, scrollbar;
     bool ready;
 } th;
 
@@ -65,6 +65,12 @@ void theme_init()
     lv_style_set_radius(&th.bar_ind, LV_RADIUS_CIRCLE);
     lv_style_set_bg_opa(&th.bar_ind, LV_OPA_COVER);
     lv_style_set_bg_color(&th.bar_ind, primary);
+    // Scrollbars of screens and containers: grey at 40 %, 7 dp from the edges.
+    lv_style_init(&th.scrollbar);
+    lv_style_set_bg_color(&th.scrollbar, lv_palette_main(LV_PALETTE_GREY));
+    lv_style_set_bg_opa(&th.scrollbar, LV_OPA_40);
+    lv_style_set_radius(&th.scrollbar, LV_RADIUS_CIRCLE);
+    lv_style_set_pad_all(&th.scrollbar, dpx(7));
     th.ready = true;
 }
 
@@ -75,11 +81,15 @@ void _lv_theme_apply(lv_obj_t *obj)
     theme_init();
     if (obj->parent == nullptr) { // screens and layers
         if (obj->class_p == &lv_obj_class && obj->disp && obj != obj->disp->top_layer && obj != obj->disp->sys_layer)
+        {
             obj->styles.push_back(lv_style_entry{&th.scr, LV_PART_MAIN, false});
+            obj->styles.push_back(lv_style_entry{&th.scrollbar, LV_PART_SCROLLBAR, false});
+        }
         return;
     }
     if (obj->class_p == &lv_obj_class) {
         obj->styles.push_back(lv_style_entry{&th.card, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.scrollbar, LV_PART_SCROLLBAR, false});
     } else if (obj->class_p == &lv_btn_class) {
         obj->styles.push_back(lv_style_entry{&th.btn, LV_PART_MAIN, false});
     } else if (obj->class_p == &lv_bar_class) {
@@ -91,7 +101,7 @@ void _lv_theme_apply(lv_obj_t *obj)
 void _lv_theme_deinit(void)
 {
     if (!th.ready) return;
-    lv_style_t *all[] = {&th.scr, &th.card, &th.btn, &th.bar_bg, &th.bar_ind};
+    lv_style_t *all[] = {&th.scr, &th.card, &th.btn, &th.bar_bg, &th.bar_ind, &th.scrollbar};
     for (lv_style_t *s : all) lv_style_reset(s);
     th.ready = false;
 }

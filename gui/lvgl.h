@@ -2,6 +2,7 @@
 // The graphics library's public interface (the subset this firmware uses).
 #include "lv_types.h"
 #include "lv_mem.h"
+#include "lv_draw_mask.h"
 #include "lv_timer.h"
 #include "lv_style.h"
 #include "lv_obj.h"

@@ -55,7 +55,8 @@ TEST_F(GuiEvent, TapSendsPressedReleasedClickedToTheButtonUnderTheLabel)
 {
     lv_obj_t *b = button(scr, 10, 10, "ok");
     gui_backend_click_obj(gui_backend_find_label(scr, "ok"));
-    EXPECT_EQ(log_lines, (std::vector<std::string>{"ok:pressed", "ok:released", "ok:clicked"}));
+    // Every pressed reading sends PRESSING, the first one right after PRESSED.
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"ok:pressed", "ok:pressing", "ok:released", "ok:clicked"}));
     EXPECT_FALSE(lv_obj_has_state(b, LV_STATE_PRESSED));
 }
 
@@ -87,7 +88,8 @@ TEST_F(GuiEvent, CancelDeletingItsDialogFromReleasedIsSafe)
     gui_backend_click_obj(no);
     EXPECT_FALSE(lv_obj_is_valid(mask));
     // Released was the last event: the deleted button got no click.
-    EXPECT_EQ(log_lines, (std::vector<std::string>{"cancel:pressed", "cancel:released", "cancel:delete"}));
+    EXPECT_EQ(log_lines,
+              (std::vector<std::string>{"cancel:pressed", "cancel:pressing", "cancel:released", "cancel:delete"}));
     EXPECT_EQ(lv_obj_get_child_cnt(scr), 0u);
     gui_backend_run(100); // the pointer goes on working
 }
@@ -100,12 +102,13 @@ TEST_F(GuiEvent, DisabledObjectsLetThePointerThroughToWhatLiesBelow)
     lv_obj_t *b = button(panel, 10, 10, "off");
     lv_obj_add_state(b, LV_STATE_DISABLED);
     gui_backend_click_obj(b);
-    EXPECT_EQ(log_lines, (std::vector<std::string>{"panel:pressed", "panel:released", "panel:clicked"}));
+    EXPECT_EQ(log_lines,
+              (std::vector<std::string>{"panel:pressed", "panel:pressing", "panel:released", "panel:clicked"}));
     // Enabled again, it takes the tap itself.
     log_lines.clear();
     lv_obj_clear_state(b, LV_STATE_DISABLED);
     gui_backend_click_obj(b);
-    EXPECT_EQ(log_lines, (std::vector<std::string>{"off:pressed", "off:released", "off:clicked"}));
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"off:pressed", "off:pressing", "off:released", "off:clicked"}));
     // The program may still send it events while it is disabled.
     log_lines.clear();
     lv_obj_add_state(b, LV_STATE_DISABLED);
@@ -137,10 +140,11 @@ TEST_F(GuiEvent, DraggingReportsTheMovementOfEachRead)
     gui_backend_press(500, 103); // off the screen: clamped, and the press is kept
     gui_backend_release();
     gui_backend_run(200);
-    ASSERT_EQ(vects.size(), 2u);
-    EXPECT_EQ(vects[0].x, 5);
-    EXPECT_EQ(vects[0].y, -2);
-    EXPECT_EQ(vects[1].x, 319 - 110);
+    ASSERT_EQ(vects.size(), 3u);
+    EXPECT_EQ(vects[0].x, 0); // the press itself has not moved
+    EXPECT_EQ(vects[1].x, 5);
+    EXPECT_EQ(vects[1].y, -2);
+    EXPECT_EQ(vects[2].x, 319 - 110);
     EXPECT_TRUE(had_indev);
     EXPECT_EQ(lv_indev_get_act(), nullptr);
 }
@@ -151,7 +155,8 @@ TEST_F(GuiEvent, CheckableButtonsToggleAndBubblingReachesTheParent)
     lv_obj_add_flag(b, LV_OBJ_FLAG_CHECKABLE);
     gui_backend_click_obj(b);
     EXPECT_TRUE(lv_obj_has_state(b, LV_STATE_CHECKED));
-    EXPECT_EQ(log_lines.at(1), "chk:value");
+    // The toggle comes with the release, before the release's own callbacks.
+    EXPECT_EQ(log_lines, (std::vector<std::string>{"chk:pressed", "chk:pressing", "chk:value", "chk:released", "chk:clicked"}));
 
     log_lines.clear();
     lv_obj_t *child = lv_btn_create(b);

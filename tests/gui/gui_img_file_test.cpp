@@ -75,8 +75,9 @@ TEST_F(GuiImgFile, ThumbnailsTakeTheirZoomedSize)
     lv_img_set_size_mode(img, LV_IMG_SIZE_MODE_REAL);
     lv_obj_set_pos(img, 10, 10);
     lv_obj_update_layout(img);
-    EXPECT_EQ(lv_obj_get_width(img), 97);
-    EXPECT_EQ(lv_obj_get_height(img), 73);
+    // The scaled picture's bounding area with two pixels of margin all round.
+    EXPECT_EQ(lv_obj_get_width(img), 102);
+    EXPECT_EQ(lv_obj_get_height(img), 78);
     gui_backend_refresh();
     EXPECT_GT(gui_backend_pixel(20, 40).ch.red, 200);
     EXPECT_GT(gui_backend_pixel(100, 40).ch.blue, 200);

@@ -62,6 +62,8 @@ TEST_F(GuiScroll, ScrollToIsBoundedByTheContentAndMovesTheChildren)
     // Content: 7 × 38 - 2 = 264 px in a 160 px box.
     EXPECT_EQ(lv_obj_get_scroll_bottom(bar), 264 - 160);
     lv_obj_scroll_to_y(bar, 100, LV_ANIM_ON);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin"})); // the end comes with the animation's
+    gui_backend_run(500);
     EXPECT_EQ(lv_obj_get_scroll_y(bar), 100);
     EXPECT_EQ(screen_y(btns[0]), 33 - 100);
     EXPECT_EQ(lv_obj_get_y(btns[0]), 0); // positions stay relative to the content
@@ -91,9 +93,13 @@ TEST_F(GuiScroll, DraggingScrollsAndSuppressesTheClick)
     gui_backend_press(20, 140);
     gui_backend_press(20, 120);
     gui_backend_press(20, 110);
-    gui_backend_release();
-    gui_backend_run(200);
+    gui_backend_run(LV_INDEV_DEF_READ_PERIOD * 4);
     EXPECT_EQ(lv_obj_get_scroll_y(bar), 40);
+    // Released, the content goes on by the drag's smoothed speed (11 px a reading),
+    // slowing by a tenth each reading: 9 + 8 + ... + 1 more.
+    gui_backend_release();
+    gui_backend_run(500);
+    EXPECT_EQ(lv_obj_get_scroll_y(bar), 40 + 45);
     EXPECT_EQ(events, (std::vector<std::string>{"begin", "end"}));
     // A plain tap still clicks.
     events.clear();
