@@ -77,6 +77,9 @@ void _lv_indev_scroll_handler(lv_indev_t *indev)
         obj = find_scroll_obj(indev);
         if (!obj) return;
         indev->scroll_obj = obj;
+        // The drag takes over: an animated scroll of the same object (say, bringing
+        // the pressed button into view) would otherwise fight it.
+        _lv_obj_scroll_anim_stop(obj);
         // The pressed widget no longer looks pressed once its press became a scroll.
         if (indev->act_obj) lv_obj_clear_state(indev->act_obj, LV_STATE_PRESSED);
         lv_event_send(obj, LV_EVENT_SCROLL_BEGIN, nullptr);

@@ -256,7 +256,9 @@ void lv_obj_get_content_coords(const lv_obj_t *obj, lv_area_t *area)
 bool lv_obj_hit_test(lv_obj_t *obj, const lv_point_t *point)
 {
     if (!(obj->flags & LV_OBJ_FLAG_CLICKABLE) || (obj->state & LV_STATE_DISABLED)) return false;
-    return _lv_area_is_point_on(&obj->coords, point, 0);
+    const lv_coord_t e = obj->ext_click_pad;
+    lv_area_t a = {obj->coords.x1 - e, obj->coords.y1 - e, obj->coords.x2 + e, obj->coords.y2 + e};
+    return _lv_area_is_point_on(&a, point, 0);
 }
 
 void lv_obj_invalidate(const lv_obj_t *obj)

@@ -96,6 +96,8 @@ void _lv_event_mark_deleted(lv_obj_t *obj);
 // unbounded, and sends LV_EVENT_SCROLL.
 lv_res_t _lv_obj_scroll_by_raw(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy);
 void _lv_obj_draw_scrollbar(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+// Stops the object's scroll animations where they are, reporting their end.
+void _lv_obj_scroll_anim_stop(lv_obj_t *obj);
 
 // Pointer processing (lv_indev.cpp, lv_indev_scroll.cpp).
 bool _lv_indev_reset_check(lv_indev_t *indev);
@@ -199,6 +201,14 @@ void _lv_img_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h);
 void _lv_img_transformed_size(lv_coord_t w, lv_coord_t h, uint16_t zoom, lv_coord_t *tw, lv_coord_t *th);
 void _lv_bar_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
 int32_t _lv_bar_shown_value(const lv_obj_t *obj);
+void _lv_slider_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+lv_coord_t _lv_slider_ext_draw_size(const lv_obj_t *obj);
+void _lv_switch_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+void _lv_roller_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+void _lv_roller_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h);
+void _lv_dropdown_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
+void _lv_dropdownlist_draw(lv_draw_ctx_t *ctx, lv_obj_t *list, lv_opa_t opa);
+void _lv_dropdown_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h);
 bool _lv_bar_indicator_area(const lv_obj_t *obj, lv_area_t *ind);
 // Text widgets' content for searching (labels' text, else NULL).
 const char *_lv_label_text(const lv_obj_t *obj);

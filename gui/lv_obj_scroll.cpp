@@ -90,6 +90,12 @@ void area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *pending,
 
 } // namespace
 
+void _lv_obj_scroll_anim_stop(lv_obj_t *obj)
+{
+    bool x = _lv_anim_del(obj, scroll_x_anim), y = _lv_anim_del(obj, scroll_y_anim);
+    if (x || y) lv_event_send(obj, LV_EVENT_SCROLL_END, nullptr);
+}
+
 lv_res_t _lv_obj_scroll_by_raw(lv_obj_t *obj, lv_coord_t dx, lv_coord_t dy)
 {
     if (dx == 0 && dy == 0) return LV_RES_OK;

@@ -15,5 +15,9 @@ void _lv_obj_self_size(const lv_obj_t *obj, lv_coord_t avail_w, lv_coord_t *w, l
         *h = size.y;
     } else if (lv_obj_check_type(obj, &lv_img_class)) {
         _lv_img_self_size(obj, w, h);
+    } else if (lv_obj_check_type(obj, &lv_roller_class)) {
+        _lv_roller_self_size(obj, w, h);
+    } else if (lv_obj_check_type(obj, &lv_dropdown_class)) {
+        _lv_dropdown_self_size(obj, w, h);
     }
 }

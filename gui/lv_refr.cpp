@@ -43,12 +43,25 @@ void draw_main(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa, bool *border_pos
                           lv_opa_mul(opa, lv_obj_get_style_outline_opa(obj, LV_PART_MAIN)), LV_BORDER_SIDE_FULL);
     }
 
-    if (obj->class_p == &lv_label_class)
+    const lv_obj_class_t *cls = obj->class_p;
+    if (cls == &lv_obj_class || cls == &lv_btn_class)
+        return;
+    else if (cls == &lv_label_class)
         _lv_label_draw(ctx, obj, opa);
-    else if (obj->class_p == &lv_img_class)
+    else if (cls == &lv_img_class)
         _lv_img_draw(ctx, obj, opa);
-    else if (obj->class_p == &lv_bar_class)
+    else if (cls == &lv_bar_class)
         _lv_bar_draw(ctx, obj, opa);
+    else if (cls == &lv_slider_class)
+        _lv_slider_draw(ctx, obj, opa);
+    else if (cls == &lv_switch_class)
+        _lv_switch_draw(ctx, obj, opa);
+    else if (cls == &lv_roller_class)
+        _lv_roller_draw(ctx, obj, opa);
+    else if (cls == &lv_dropdown_class)
+        _lv_dropdown_draw(ctx, obj, opa);
+    else if (cls == &lv_dropdownlist_class)
+        _lv_dropdownlist_draw(ctx, obj, opa);
 }
 
 // How far shadows and outlines reach outside the object.
@@ -63,6 +76,7 @@ lv_coord_t ext_draw_size(const lv_obj_t *obj)
     }
     lv_coord_t ow = lv_obj_get_style_outline_width(obj, LV_PART_MAIN);
     if (ow > 0) ext = LV_MAX(ext, ow + lv_obj_get_style_outline_pad(obj, LV_PART_MAIN));
+    if (obj->class_p == &lv_slider_class) ext = LV_MAX(ext, _lv_slider_ext_draw_size(obj));
     return ext;
 }
 

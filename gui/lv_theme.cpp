@@ -1,11 +1,12 @@
 // The default light theme at this display's density: the paddings, borders and
-// colours that plain objects, buttons and bars get when created.
+// colours that each kind of widget gets when created.
 #include "lv_obj_private.h"
 
 namespace {
 
 struct theme_styles {
     lv_style_t scr, card, btn, bar_bg, bar_ind, scrollbar;
+    lv_style_t knob, sw_main, sw_ind, sw_ind_checked, sw_knob, roller, selected, pad_small, list, list_selected;
     bool ready;
 } th;
 
@@ -71,6 +72,50 @@ void theme_init()
     lv_style_set_bg_opa(&th.scrollbar, LV_OPA_40);
     lv_style_set_radius(&th.scrollbar, LV_RADIUS_CIRCLE);
     lv_style_set_pad_all(&th.scrollbar, dpx(7));
+
+    // Slider knob: a primary circle reaching 6 dp past the track.
+    lv_style_init(&th.knob);
+    lv_style_set_bg_color(&th.knob, primary);
+    lv_style_set_bg_opa(&th.knob, LV_OPA_COVER);
+    lv_style_set_radius(&th.knob, LV_RADIUS_CIRCLE);
+    lv_style_set_pad_all(&th.knob, dpx(6));
+
+    // Switch: a light grey track, primary when checked, a white knob 4 dp inside.
+    lv_style_init(&th.sw_main);
+    lv_style_set_bg_color(&th.sw_main, grey);
+    lv_style_set_bg_opa(&th.sw_main, LV_OPA_COVER);
+    lv_style_set_radius(&th.sw_main, LV_RADIUS_CIRCLE);
+    lv_style_set_anim_time(&th.sw_main, 120);
+    lv_style_init(&th.sw_ind);
+    lv_style_set_radius(&th.sw_ind, LV_RADIUS_CIRCLE);
+    lv_style_init(&th.sw_ind_checked);
+    lv_style_set_bg_color(&th.sw_ind_checked, primary);
+    lv_style_set_bg_opa(&th.sw_ind_checked, LV_OPA_COVER);
+    lv_style_init(&th.sw_knob);
+    lv_style_set_bg_color(&th.sw_knob, lv_color_white());
+    lv_style_set_bg_opa(&th.sw_knob, LV_OPA_COVER);
+    lv_style_set_radius(&th.sw_knob, LV_RADIUS_CIRCLE);
+    lv_style_set_pad_all(&th.sw_knob, -dpx(4));
+
+    // Roller: a card with centred, widely spaced rows that glide in 200 ms.
+    lv_style_init(&th.roller);
+    lv_style_set_anim_time(&th.roller, 200);
+    lv_style_set_text_line_space(&th.roller, dpx(20));
+    lv_style_set_text_align(&th.roller, LV_TEXT_ALIGN_CENTER);
+    lv_style_init(&th.selected);
+    lv_style_set_bg_color(&th.selected, primary);
+    lv_style_set_bg_opa(&th.selected, LV_OPA_COVER);
+    lv_style_set_text_color(&th.selected, lv_color_white());
+
+    // Drop-down: a card with small paddings; its list a card with wide rows.
+    lv_style_init(&th.pad_small);
+    lv_style_set_pad_all(&th.pad_small, pad_small);
+    lv_style_init(&th.list);
+    lv_style_set_text_line_space(&th.list, dpx(20));
+    lv_style_init(&th.list_selected);
+    lv_style_set_bg_color(&th.list_selected, primary);
+    lv_style_set_bg_opa(&th.list_selected, LV_OPA_COVER);
+    lv_style_set_text_color(&th.list_selected, lv_color_white());
     th.ready = true;
 }
 
@@ -92,16 +137,35 @@ void _lv_theme_apply(lv_obj_t *obj)
         obj->styles.push_back(lv_style_entry{&th.scrollbar, LV_PART_SCROLLBAR, false});
     } else if (obj->class_p == &lv_btn_class) {
         obj->styles.push_back(lv_style_entry{&th.btn, LV_PART_MAIN, false});
-    } else if (obj->class_p == &lv_bar_class) {
+    } else if (obj->class_p == &lv_bar_class || obj->class_p == &lv_slider_class) {
         obj->styles.push_back(lv_style_entry{&th.bar_bg, LV_PART_MAIN, false});
         obj->styles.push_back(lv_style_entry{&th.bar_ind, LV_PART_INDICATOR, false});
+        if (obj->class_p == &lv_slider_class) obj->styles.push_back(lv_style_entry{&th.knob, LV_PART_KNOB, false});
+    } else if (obj->class_p == &lv_switch_class) {
+        obj->styles.push_back(lv_style_entry{&th.sw_main, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.sw_ind_checked, LV_PART_INDICATOR | LV_STATE_CHECKED, false});
+        obj->styles.push_back(lv_style_entry{&th.sw_ind, LV_PART_INDICATOR, false});
+        obj->styles.push_back(lv_style_entry{&th.sw_knob, LV_PART_KNOB, false});
+    } else if (obj->class_p == &lv_roller_class) {
+        obj->styles.push_back(lv_style_entry{&th.roller, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.card, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.selected, LV_PART_SELECTED, false});
+    } else if (obj->class_p == &lv_dropdown_class) {
+        obj->styles.push_back(lv_style_entry{&th.pad_small, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.card, LV_PART_MAIN, false});
+    } else if (obj->class_p == &lv_dropdownlist_class) {
+        obj->styles.push_back(lv_style_entry{&th.list, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.card, LV_PART_MAIN, false});
+        obj->styles.push_back(lv_style_entry{&th.list_selected, LV_PART_SELECTED | LV_STATE_CHECKED, false});
     }
 }
 
 void _lv_theme_deinit(void)
 {
     if (!th.ready) return;
-    lv_style_t *all[] = {&th.scr, &th.card, &th.btn, &th.bar_bg, &th.bar_ind, &th.scrollbar};
+    lv_style_t *all[] = {&th.scr,       &th.card,   &th.btn,          &th.bar_bg,  &th.bar_ind,
+                         &th.scrollbar, &th.knob,   &th.sw_main,      &th.sw_ind,  &th.sw_ind_checked,
+                         &th.sw_knob,   &th.roller, &th.selected,     &th.pad_small, &th.list, &th.list_selected};
     for (lv_style_t *s : all) lv_style_reset(s);
     th.ready = false;
 }

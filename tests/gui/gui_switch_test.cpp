@@ -1,0 +1,68 @@
+// Switches: a tap toggles the checked state with one VALUE_CHANGED and slides
+// the knob; the program sets the state without an event.
+#include <gtest/gtest.h>
+
+#include "gui_backend.h"
+
+namespace {
+
+int changes;
+
+class GuiSwitch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        changes = 0;
+        gui_backend_init();
+        scr = lv_obj_create(nullptr);
+        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
+        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
+        lv_disp_load_scr(scr);
+        sw = lv_switch_create(scr);
+        lv_obj_set_size(sw, 58, 22);
+        lv_obj_set_pos(sw, 155, 157);
+        lv_obj_add_event_cb(sw, [](lv_event_t *) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
+        lv_obj_update_layout(scr);
+    }
+    void TearDown() override { gui_backend_deinit(); }
+    lv_obj_t *scr = nullptr, *sw = nullptr;
+};
+
+TEST_F(GuiSwitch, TapsToggleAndTheKnobFollows)
+{
+    struct {
+        bool start_on;
+        int taps;
+        bool on;
+    } cases[] = {{false, 1, true}, {true, 1, false}, {false, 2, false}, {true, 3, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start_on << " tapped " << c.taps);
+        changes = 0;
+        if (c.start_on)
+            lv_obj_add_state(sw, LV_STATE_CHECKED);
+        else
+            lv_obj_clear_state(sw, LV_STATE_CHECKED);
+        for (int i = 0; i < c.taps; i++) gui_backend_click_obj(sw);
+        gui_backend_run(300);
+        EXPECT_EQ(lv_obj_has_state(sw, LV_STATE_CHECKED), c.on);
+        EXPECT_EQ(changes, c.taps);
+        // The white knob sits at the end the state names; the other end shows the track.
+        gui_backend_refresh();
+        lv_color_t left = gui_backend_pixel(155 + 11, 157 + 11), right = gui_backend_pixel(155 + 46, 157 + 11);
+        EXPECT_EQ((c.on ? right : left).full, 0xFFFFFFFFu);
+        EXPECT_NE((c.on ? left : right).full, 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(GuiSwitch, DefaultSizeAndCheckedColour)
+{
+    lv_obj_t *plain = lv_switch_create(scr);
+    lv_obj_update_layout(plain);
+    EXPECT_EQ(lv_obj_get_width(plain), 52);
+    EXPECT_EQ(lv_obj_get_height(plain), 30);
+    lv_obj_add_state(sw, LV_STATE_CHECKED);
+    gui_backend_refresh();
+    EXPECT_EQ(gui_backend_pixel(155 + 11, 157 + 11).full, lv_color_hex(0x2196F3).full); // the primary track
+}
+
+} // namespace
