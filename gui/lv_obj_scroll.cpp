@@ -10,6 +10,7 @@ constexpr uint32_t scroll_anim_max_ms = 400;
 
 lv_coord_t border(const lv_obj_t *o) { return lv_obj_get_style_border_width(o, LV_PART_MAIN); }
 
+
 // The lowest and rightmost edges of the visible children (LV_COORD_MIN: none).
 void children_reach(const lv_obj_t *obj, lv_coord_t *x2, lv_coord_t *y2)
 {
@@ -42,42 +43,32 @@ uint32_t scroll_anim_time(lv_coord_t res, lv_coord_t distance)
     return LV_MAX(scroll_anim_min_ms, LV_MIN(t, scroll_anim_max_ms));
 }
 
-// How far `parent` must scroll to bring `area` (shifted by what the levels below
-// are about to scroll) into its content box; 0 when it is in view, when it is
-// larger than the box, or when the content cannot move that far.
+// On one axis: how far to scroll so that the span a1..a2 lies within the box
+// b1..b2 (both ends of the content box); 0 when it is in view, when it is
+// larger than the box, or when the content cannot move that far (`before` and
+// `after` are how far it can move each way).
+lv_coord_t axis_into_view(lv_coord_t b1, lv_coord_t b2, lv_coord_t a1, lv_coord_t a2, lv_coord_t before,
+                          lv_coord_t after)
+{
+    lv_coord_t start_diff = b1 - a1, end_diff = a2 - b2;
+    if (start_diff >= 0 && end_diff >= 0) return 0;
+    if (start_diff > 0) return before - start_diff < 0 ? 0 : start_diff;
+    if (end_diff > 0) return after - end_diff < 0 ? 0 : -end_diff;
+    return 0;
+}
+
+// Scrolls `child`'s parent so that `area` (shifted by what the levels below are
+// about to scroll with animation) is in view.
 void area_into_view(const lv_area_t *area, lv_obj_t *child, lv_point_t *pending, lv_anim_enable_t anim_en)
 {
     lv_obj_t *parent = child->parent;
     if (!parent || !(parent->flags & LV_OBJ_FLAG_SCROLLABLE)) return;
-    lv_coord_t ptop = lv_obj_get_style_pad_top(parent, LV_PART_MAIN) + border(parent);
-    lv_coord_t pbottom = lv_obj_get_style_pad_bottom(parent, LV_PART_MAIN) + border(parent);
-    lv_coord_t pleft = lv_obj_get_style_pad_left(parent, LV_PART_MAIN) + border(parent);
-    lv_coord_t pright = lv_obj_get_style_pad_right(parent, LV_PART_MAIN) + border(parent);
-
-    lv_coord_t dy = 0;
-    lv_coord_t top_diff = parent->coords.y1 + ptop - area->y1 - pending->y;
-    lv_coord_t bottom_diff = -(parent->coords.y2 - pbottom - area->y2 - pending->y);
-    if (top_diff >= 0 && bottom_diff >= 0) {
-        dy = 0;
-    } else if (top_diff > 0) {
-        dy = top_diff;
-        if (lv_obj_get_scroll_top(parent) - dy < 0) dy = 0;
-    } else if (bottom_diff > 0) {
-        dy = -bottom_diff;
-        if (lv_obj_get_scroll_bottom(parent) + dy < 0) dy = 0;
-    }
-    lv_coord_t dx = 0;
-    lv_coord_t left_diff = parent->coords.x1 + pleft - area->x1 - pending->x;
-    lv_coord_t right_diff = -(parent->coords.x2 - pright - area->x2 - pending->x);
-    if (left_diff >= 0 && right_diff >= 0) {
-        dx = 0;
-    } else if (left_diff > 0) {
-        dx = left_diff;
-        if (lv_obj_get_scroll_left(parent) - dx < 0) dx = 0;
-    } else if (right_diff > 0) {
-        dx = -right_diff;
-        if (lv_obj_get_scroll_right(parent) + dx < 0) dx = 0;
-    }
+    lv_area_t box;
+    lv_obj_get_content_coords(parent, &box);
+    lv_coord_t dy = axis_into_view(box.y1, box.y2, area->y1 + pending->y, area->y2 + pending->y,
+                                   lv_obj_get_scroll_top(parent), lv_obj_get_scroll_bottom(parent));
+    lv_coord_t dx = axis_into_view(box.x1, box.x2, area->x1 + pending->x, area->x2 + pending->x,
+                                   lv_obj_get_scroll_left(parent), lv_obj_get_scroll_right(parent));
     if (!(parent->scroll_dir & LV_DIR_VER)) dy = 0;
     if (!(parent->scroll_dir & LV_DIR_HOR)) dx = 0;
     // An animated scroll has not moved anything yet when the next level looks.

@@ -5,21 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "gui_backend.h"
+#include "gui_screen_fixture.h"
 
 namespace {
 
 std::vector<uint16_t> changes;
 
-class GuiDropdown : public ::testing::Test {
+class GuiDropdown : public GuiScreen {
 protected:
     void SetUp() override
     {
+        GuiScreen::SetUp();
         changes.clear();
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
-        lv_disp_load_scr(scr);
         dd = lv_dropdown_create(scr);
         lv_obj_set_pos(dd, 15, 145);
         lv_obj_set_width(dd, 60);
@@ -29,7 +26,6 @@ protected:
             LV_EVENT_VALUE_CHANGED, nullptr);
         lv_obj_update_layout(scr);
     }
-    void TearDown() override { gui_backend_deinit(); }
     // Centre of option `i` of the open list.
     lv_point_t option_point(uint16_t i)
     {
@@ -42,7 +38,7 @@ protected:
                            lv_obj_get_style_text_line_space(list, LV_PART_MAIN);
         return lv_point_t{(a.x1 + a.x2) / 2, (lv_coord_t)(a.y1 + pitch * i + pitch / 3)};
     }
-    lv_obj_t *scr = nullptr, *dd = nullptr;
+    lv_obj_t *dd = nullptr;
 };
 
 TEST_F(GuiDropdown, ChoosingAnOptionSelectsItAndCloses)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_backend.h"
+#include "gui_screen_fixture.h"
 
 namespace {
 
@@ -48,15 +48,12 @@ void drag(lv_coord_t x, lv_coord_t y, lv_coord_t dx, lv_coord_t dy, int steps, i
     gui_backend_run(LV_INDEV_DEF_READ_PERIOD * (steps + hold + 2) + 600);
 }
 
-class GuiPointer : public ::testing::Test {
+class GuiPointer : public GuiScreen {
 protected:
     void SetUp() override
     {
+        GuiScreen::SetUp();
         events.clear();
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
-        lv_disp_load_scr(scr);
         // A 200×100 panel at (10, 10) scrolling vertically over five 40 px rows.
         panel = lv_obj_create(scr);
         lv_obj_set_size(panel, 200, 100);
@@ -74,8 +71,7 @@ protected:
         }
         lv_obj_update_layout(scr);
     }
-    void TearDown() override { gui_backend_deinit(); }
-    lv_obj_t *scr = nullptr, *panel = nullptr, *rows[5] = {};
+    lv_obj_t *panel = nullptr, *rows[5] = {};
 };
 
 struct drag_case {

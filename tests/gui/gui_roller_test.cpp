@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_backend.h"
+#include "gui_screen_fixture.h"
 
 namespace {
 
@@ -24,16 +24,12 @@ std::string numbers(int from, int to, bool two_digits)
     return s;
 }
 
-class GuiRoller : public ::testing::Test {
+class GuiRoller : public GuiScreen {
 protected:
     void SetUp() override
     {
+        GuiScreen::SetUp();
         changes.clear();
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
-        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
-        lv_disp_load_scr(scr);
         // The date editor's look: 14 px rows 7 px apart, 130 px high, no border.
         roller = lv_roller_create(scr);
         lv_obj_set_style_border_width(roller, 0, 0);
@@ -47,7 +43,6 @@ protected:
             roller, [](lv_event_t *e) { changes.push_back(lv_roller_get_selected(lv_event_get_target(e))); },
             LV_EVENT_VALUE_CHANGED, nullptr);
     }
-    void TearDown() override { gui_backend_deinit(); }
     // A slow drag by `dy` pixels from the roller's middle, 2 px a reading, held still before the release.
     void drag_by(lv_coord_t dy)
     {
@@ -61,7 +56,7 @@ protected:
         gui_backend_release();
         gui_backend_run(LV_INDEV_DEF_READ_PERIOD * (steps + 8) + 400);
     }
-    lv_obj_t *scr = nullptr, *roller = nullptr;
+    lv_obj_t *roller = nullptr;
 };
 
 constexpr lv_coord_t row = 16 + 7; // line height of the 14 px font plus the spacing

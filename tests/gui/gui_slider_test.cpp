@@ -4,28 +4,24 @@
 
 #include <vector>
 
-#include "gui_backend.h"
+#include "gui_screen_fixture.h"
 
 namespace {
 
 std::vector<int32_t> changes;
 
-class GuiSlider : public ::testing::Test {
+class GuiSlider : public GuiScreen {
 protected:
     void SetUp() override
     {
+        GuiScreen::SetUp();
         changes.clear();
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
-        lv_disp_load_scr(scr);
         slider = lv_slider_create(scr);
         lv_obj_set_pos(slider, 50, 100);
         lv_obj_add_event_cb(
             slider, [](lv_event_t *e) { changes.push_back(lv_slider_get_value(lv_event_get_target(e))); },
             LV_EVENT_VALUE_CHANGED, nullptr);
     }
-    void TearDown() override { gui_backend_deinit(); }
     // Press at column x0 of the slider and move `step` px a reading `steps` times.
     void drag(lv_coord_t x0, lv_coord_t step, int steps)
     {
@@ -37,7 +33,7 @@ protected:
         gui_backend_release();
         gui_backend_run(LV_INDEV_DEF_READ_PERIOD * (steps + 3));
     }
-    lv_obj_t *scr = nullptr, *slider = nullptr;
+    lv_obj_t *slider = nullptr;
 };
 
 TEST_F(GuiSlider, DraggedAcrossItStepsThroughEveryValue)

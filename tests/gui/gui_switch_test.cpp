@@ -2,30 +2,25 @@
 // the knob; the program sets the state without an event.
 #include <gtest/gtest.h>
 
-#include "gui_backend.h"
+#include "gui_screen_fixture.h"
 
 namespace {
 
 int changes;
 
-class GuiSwitch : public ::testing::Test {
+class GuiSwitch : public GuiScreen {
 protected:
     void SetUp() override
     {
+        GuiScreen::SetUp();
         changes = 0;
-        gui_backend_init();
-        scr = lv_obj_create(nullptr);
-        lv_obj_clear_flag(scr, LV_OBJ_FLAG_SCROLLABLE);
-        lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
-        lv_disp_load_scr(scr);
         sw = lv_switch_create(scr);
         lv_obj_set_size(sw, 58, 22);
         lv_obj_set_pos(sw, 155, 157);
         lv_obj_add_event_cb(sw, [](lv_event_t *) { changes++; }, LV_EVENT_VALUE_CHANGED, nullptr);
         lv_obj_update_layout(scr);
     }
-    void TearDown() override { gui_backend_deinit(); }
-    lv_obj_t *scr = nullptr, *sw = nullptr;
+    lv_obj_t *sw = nullptr;
 };
 
 TEST_F(GuiSwitch, TapsToggleAndTheKnobFollows)
