@@ -5,7 +5,10 @@
 #include "CustomPalette.h"
 #include "ImageDimmer.h"
 #include "ImageZoom.h"
+#include "InfraredGray.h"
+#include "InfraredTransform.h"
 #include "Nucb2p.h"
+#include "PotCoverRestrain.h"
 #include "RemoveStripe.h"
 #include "SpaceFilter.h"
 #include "TimeFilter.h"
@@ -19,10 +22,10 @@ void irBuildPlainStages(IrStageSet *set)
     set->colorspace = new Colorspace();
     set->spaceFilter = new SpaceFilter();
     set->imageZoom = new ImageZoom();
-    set->transform = nullptr;
+    set->transform = new InfraredTransform();
     set->imageDimmer = new ImageDimmer();
-    set->infraredGray = nullptr;
-    set->potCover = nullptr;
+    set->infraredGray = new InfraredGray();
+    set->potCover = new PotCoverRestrain();
 }
 
 void irDeleteStages(IrStageSet *set)

@@ -129,15 +129,15 @@ TEST_F(PictureProcessor, DisplayControlReturnCodes) {
         {"snapshot again", ip->control(ITA_SNAPSHOT, nullptr), ITA_INACTIVE_CALL},
         {"stop without recording", ip->control(ITA_STOP_RECORD, nullptr), ITA_INACTIVE_CALL},
         {"cost time never on", ip->getCurrentAlgorCostTime(&cost), ITA_NULL_PTR_ERR},
-        // Stages of this build that do not exist yet refuse to be switched on.
-        {"rotate", ip->setRotate(ITA_ROTATE_90), ITA_UNSUPPORT_OPERATION},
-        {"flip", ip->setFlip(ITA_FLIP_HORIZONTAL), ITA_UNSUPPORT_OPERATION},
-        {"pot cover on", ip->potCoverRestrain(ITA_POTCOVER_SET_SWITCH, &potCoverOn), ITA_UNSUPPORT_OPERATION},
+        {"rotate", ip->setRotate(ITA_ROTATE_90), ITA_OK},
+        {"rotate again", ip->setRotate(ITA_ROTATE_90), ITA_OK},
+        {"flip", ip->setFlip(ITA_FLIP_HORIZONTAL), ITA_OK},
+        {"pot cover on", ip->potCoverRestrain(ITA_POTCOVER_SET_SWITCH, &potCoverOn), ITA_OK},
         {"pot cover 2", ip->potCoverRestrain(ITA_POTCOVER_SET_SWITCH, &potCoverBad), ITA_ARG_OUT_OF_RANGE},
     };
     for (const auto &c : cases) EXPECT_EQ(c.result, c.expect) << c.what;
     EXPECT_EQ(ip->getDimmingType(), ITA_DRT_MANUAL);
-    EXPECT_FALSE(ip->getPotCoverSwitch());
+    EXPECT_TRUE(ip->getPotCoverSwitch());
     EXPECT_FLOAT_EQ(ip->getScale(), 2.7f);
 }
 

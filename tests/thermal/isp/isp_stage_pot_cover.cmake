@@ -1,0 +1,1 @@
+add_gtest(isp_stage_pot_cover_test SOURCES isp_stage_pot_cover_test.cpp LIBS thermal_isp)

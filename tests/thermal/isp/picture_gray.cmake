@@ -1,0 +1,1 @@
+add_gtest(picture_gray_test SOURCES picture_gray_test.cpp LIBS thermal_isp)
