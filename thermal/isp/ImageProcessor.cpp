@@ -12,6 +12,8 @@
 #include "Debugger.h"
 #include "ERROR.h"
 #include "InfraredCore.h"
+#include "SR_BICUBIC.h"
+#include "ZoomY16.h"
 #include "porting.h"
 
 namespace {
@@ -33,7 +35,8 @@ ImageProcessor::ImageProcessor(ITAMode mode, int width, int height, float scale,
     : m_core(new CInfraredCore(width, height, scale)), m_mode(mode), m_width(width), m_height(height),
       m_scale(scale), m_logger(nullptr), m_debugger(nullptr), m_avgB(0), m_status(0), m_colorOut(true),
       m_equalLineType(ITA_EQUAL_NONE), m_drtType((ITADRTType)2), m_repeatCorrection(0), m_bThreshold(400),
-      m_accelerate(0), m_zoomY16Accelerate(0), m_biCubicAccelerate(0), m_start(0), m_stop(0),
+      m_srBicubic(nullptr), m_zoomY16(nullptr), m_accelerate(0), m_zoomY16Accelerate(0), m_biCubicAccelerate(0),
+      m_start(0), m_stop(0),
       m_potCoverSwitch(false), m_snapshotPending(false), m_recordX16Open(false), m_recordY16Open(false),
       m_costSwitch(false), m_costTotal(0.0f) {
     const bool x16 = isX16();
@@ -58,6 +61,14 @@ ImageProcessor::~ImageProcessor() {
     // Record files a recording left open are closed with the instance's Debugger.
     delete m_core;
     log(LOG_LEVEL_INFO, "delete InfraredCore success.");
+    if (m_srBicubic) {
+        delete m_srBicubic;
+        log(LOG_LEVEL_INFO, "delete SR_BICUBIC success.");
+    }
+    if (m_zoomY16) {
+        delete m_zoomY16;
+        log(LOG_LEVEL_INFO, "delete ZoomY16 success.");
+    }
 }
 
 void ImageProcessor::log(int level, const char *format, ...) {

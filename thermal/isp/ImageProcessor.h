@@ -13,6 +13,8 @@
 class CInfraredCore;
 class CorvelLog;
 class Debugger;
+class SR_BICUBIC;
+class ZoomY16;
 
 // Colour type (0..11) of a pixel format; RGB888 and unknown formats give RGB (2).
 int pixel_format_colour_type(int format);
@@ -151,6 +153,8 @@ private:
     ITADRTType m_drtType;
     int m_repeatCorrection;
     int m_bThreshold;
+    SR_BICUBIC *m_srBicubic;  // stand-alone scalers, created on first use
+    ZoomY16 *m_zoomY16;
     int m_accelerate;
     int m_zoomY16Accelerate;
     int m_biCubicAccelerate;

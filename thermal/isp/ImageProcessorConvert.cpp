@@ -1,6 +1,7 @@
 // Stand-alone conversions, custom palettes and the pot-cover controls.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "ColorLayout.h"
@@ -8,21 +9,52 @@
 #include "ERROR.h"
 #include "ImageProcessor.h"
 #include "InfraredCore.h"
+#include "SR_BICUBIC.h"
+#include "ZoomY16.h"
 
 int ImageProcessor::zoomY16(short *src, int srcW, int srcH, short *dst, int dstW, int dstH) {
     if (!src || !dst) return ITA_NULL_PTR_ERR;
-    if (srcW <= 0 || srcH <= 0) return ITA_ARG_OUT_OF_RANGE;
+    // An empty destination too: a height of 0 would divide by zero in the
+    // bilinear pass.
+    if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return ITA_ARG_OUT_OF_RANGE;
     const float f = (float)dstW / (float)srcW;
     if (!(f > 0.0f && f <= 20.0f)) return ITA_ARG_OUT_OF_RANGE;
     if (dstW % 4 != 0 || dstW != (int)(srcW * f) || dstH != (int)(srcH * f)) return ITA_ILLEGAL_PAPAM_ERR;
-    return ITA_UNSUPPORT_OPERATION;  // the 16-bit scaler is not part of this build
+    if ((unsigned)m_zoomY16Accelerate > 4) return ITA_ERROR;
+    if (!m_zoomY16) {
+        m_zoomY16 = new (std::nothrow) ZoomY16();
+        if (!m_zoomY16) return ITA_OUT_OF_MEMORY;
+    }
+    if (m_zoomY16Accelerate == ITA_ACCELERATE_NEON || m_zoomY16Accelerate == ITA_ACCELERATE_NEON_AARCH64) {
+        m_zoomY16->ZoomY16_Neon(dst, src, srcW, srcH, dstW, dstH);
+        return ITA_OK;
+    }
+    // The bicubic pass refuses a source too small for its 4 x 4 kernel (-1002)
+    // and reports a work buffer it could not have (-26).
+    if (f >= 1.0f) return m_zoomY16->bicubic_y16(dst, src, srcW, srcH, dstW, dstH);
+    m_zoomY16->imgSmaller(src, srcW, srcH, dst, dstW, dstH);
+    return ITA_OK;
 }
 
 int ImageProcessor::processBiCubic(void *dst, void *src, int srcW, int srcH, int dstW, int dstH, ITADataType type) {
     if (!dst || !src) return ITA_NULL_PTR_ERR;
-    if (srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1 || dstW > 8 * srcW || dstH > 8 * srcH || (unsigned)type > 1)
+    if (srcW < 1 || srcH < 1 || dstW < 1 || dstH < 1 || dstW > 8LL * srcW || dstH > 8LL * srcH || (unsigned)type > 1)
         return ITA_ARG_OUT_OF_RANGE;
-    return ITA_UNSUPPORT_OPERATION;  // the bicubic scaler is not part of this build
+    // The factor is taken from the heights alone: a destination smaller than
+    // the source, a width ratio other than the height ratio, or a source under
+    // 4 pixels a side would divide by zero, read past the source or leave
+    // nothing computed.
+    if (!SR_BICUBIC::fits(srcW, srcH, dstW, dstH)) return ITA_ILLEGAL_PAPAM_ERR;
+    if ((unsigned)m_biCubicAccelerate > 4) return ITA_ERROR;
+    if (!m_srBicubic) {
+        m_srBicubic = new (std::nothrow) SR_BICUBIC();
+        if (!m_srBicubic) return ITA_OUT_OF_MEMORY;
+    }
+    if (type == ITA_DATA_Y8)
+        m_srBicubic->bicubic((unsigned char *)dst, (unsigned char *)src, srcW, srcH, dstW, dstH);
+    else
+        m_srBicubic->bicubic((short *)dst, (short *)src, srcW, srcH, dstW, dstH);
+    return ITA_OK;
 }
 
 int ImageProcessor::convertY8(const unsigned char *y8, int w, int h, unsigned char *dst, int dstW, int dstH,

@@ -9,6 +9,7 @@
 #endif
 
 #include "ERROR.h"
+#include "ScalerKernels.h"
 
 namespace {
 
@@ -241,28 +242,10 @@ void ImageZoom::Resize(unsigned char *dst, unsigned char *src, int w, int h, flo
 
 void ImageZoom::bicubic_y16(short *, short *, int, int, float) {}
 
-void ImageZoom::getW_x(float weights[4], float t, float a) {
-    const float s[4] = {t + 1, t, 1 - t, 2 - t};
-    for (int i = 0; i < 4; ++i) {
-        const float x = s[i] < 0 ? -s[i] : s[i];
-        weights[i] = (i == 0 || i == 3) ? a * x * x * x - 5 * a * x * x + 8 * a * x - 4 * a
-                                        : (a + 2) * x * x * x - (a + 3) * x * x + 1;
-    }
-}
+void ImageZoom::getW_x(float weights[4], float t, float a) { cubic_weights(weights, t, a); }
 
 void ImageZoom::getW_y(float weights[4], float t, float a) { getW_x(weights, t, a); }
 
 void ImageZoom::LaplaceSharpen_y16(short *dst, short *src, int w, float weight, int h) {
-    if (w <= 0 || h <= 0) return;
-    std::memcpy(dst, src, (size_t)w * h * sizeof(short));
-    for (int y = 1; y < h - 1; ++y) {
-        for (int x = 1; x < w - 1; ++x) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx || dy) sum += src[(y + dy) * w + x + dx];
-            const float v = src[y * w + x] * (weight + 1) - (float)(sum >> 3) * weight;
-            dst[y * w + x] = (short)std::clamp(v, -32768.0f, 32767.0f);
-        }
-    }
+    laplace_sharpen_y16(dst, src, w, h, weight);
 }

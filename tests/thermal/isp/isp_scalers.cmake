@@ -1,0 +1,1 @@
+add_gtest(isp_scalers_test SOURCES isp_scalers_test.cpp isp_scalers_facade_test.cpp LIBS thermal_isp thermal_support)
