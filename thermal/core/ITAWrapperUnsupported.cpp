@@ -13,7 +13,6 @@ int ITAWrapper::correctBadPoints(ITACorrectType, void *) { return ITA_UNSUPPORT_
 int ITAWrapper::customPalette(ITAPaletteOPType, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::setDimmingType(ITADRTType, ITA_DRT_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::setEqualLine(ITAEqualLineType, ITA_EQUAL_LINE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::potCoverRestrain(ITAPotCoverType, void *) { return ITA_UNSUPPORT_OPERATION; }
 
 int ITAWrapper::measureTempPoint(short, float *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::measureTempMatrix(short *, int, int, int, int, int, int, float, ITAMatrixType, float *)
@@ -38,15 +37,6 @@ int ITAWrapper::setScene(ITA_SCENE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::AutoCorrectTemp(float *, short *, int) { return ITA_UNSUPPORT_OPERATION; }
 
 int ITAWrapper::getColorImage(unsigned char *, int, int, unsigned char *, int, unsigned char *, int)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int ITAWrapper::zoomY16(short *, int, int, short *, int, int) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::processBiCubic(void *, void *, int, int, int, int, ITADataType)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int ITAWrapper::convertY8(const unsigned char *, int, int, unsigned char *, int, int, int, ITAY8DataMode)
 {
     return ITA_UNSUPPORT_OPERATION;
 }

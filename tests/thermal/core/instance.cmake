@@ -1,3 +1,4 @@
 add_gtest(test_core_instance
   SOURCES instance_setup_test.cpp instance_detector_test.cpp instance_reports_test.cpp
+          instance_image_utils_test.cpp
   LIBS thermal_core sim_detector mkpackage)
