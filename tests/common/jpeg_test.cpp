@@ -205,7 +205,7 @@ TEST_F(Capture, FullCardFailsTheCaptureAndRemovesThePartialFile)
         const char *message;
     } const cases[] = {
         {"while encoding", 4096, "JPEG encoding failed"},
-        {"while appending the trailer", jpeg_size + 10, "fwrite failed"},
+        {"while appending the trailer", static_cast<rlim_t>(jpeg_size + 10), "fwrite failed"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
