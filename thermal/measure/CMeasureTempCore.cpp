@@ -15,8 +15,6 @@ constexpr int kLensAngle90 = 4;   // ITA_ANGLE_90: body lens, near curve
 constexpr int kLensAngle50 = 3;   // ITA_ANGLE_50: near/far mix
 constexpr int kHumanBody = 0;     // ITA_HUMAN_BODY
 
-enum { kDistFar = 0, kDistMix = 1, kDistNear = 2 };
-
 // Ambient correction of the body range, degrees C added for an ambient a.
 float environOffset(float a)
 {
@@ -44,6 +42,8 @@ CMeasureTempCore::~CMeasureTempCore()
 {
     if (m_table)
         porting_free_mem(m_table);
+    if (m_sortBuffer)
+        porting_free_mem(m_sortBuffer);
 }
 
 void CMeasureTempCore::reload(Mt_Params *params, short *curves)

@@ -9,6 +9,8 @@
 // a matrix shares that snapshot across all its pixels.
 #include <cstdint>
 
+#include "AutoCorrectTempPara.h"
+#include "ITADTD.h"
 #include "Mt_Params.h"
 
 class CorvelLog;
@@ -85,6 +87,43 @@ public:
     float smoothFocusTemp(float fpaTemp);
     void ResetFocusTempState();
 
+    // Range-change tests over the frame's raw values, walked from the hottest
+    // down. The decision (two ranges: 1 switch, 0 stay; three ranges: +1 up,
+    // -1 down, 0 stay), or a failure below -1: ITA_OUT_OF_MEMORY without a
+    // sort buffer, or the failure of a conversion. w x h must fit an int.
+    int autoChangeRange(const short *y16, int w, int h, int range, float ratio1, float ratio2,
+                        int thrLowToHigh, int thrHighToLow);
+    int autoMultiChangeRange(const short *y16, int w, int h, int range, float ratioUp, float ratioDown,
+                             int thrLowToMid, int thrMidToLow, int thrMidToHigh, int thrHighToMid);
+
+    // KF/B fits of one pair against black-body points: 1 when the fit improved
+    // on the pair in force (kf, b: the chosen candidate, stored units), else 0
+    // (kf, b: the pair in force). The pair's fields keep their values.
+    int AutoCorrectTempNear(float &kf, float &b, Auto_CorrectTempPara *para);
+    int AutoCorrectTempFar(float &kf, float &b, Auto_CorrectTempPara *para);
+    int AutoCorrectTempFar_ByUser(float &kf, float &b, Auto_CorrectTempPara *para);
+    int AutoCorrectTempNear_ByUser(float &kf, float &b, Auto_CorrectTempPara *para);
+
+    // Temperature back to a raw value through the curves the conversion uses:
+    // 0, ITA_MT_OUT_OF_RANGE for a temperature without a raw value (not finite,
+    // no real root of the distance polynomial), or the conversion's failure.
+    int CalY16ByTemp(short &y16, float temp);
+    // rows x cols temperatures of -40..2500 C; out is zeroed first. 0,
+    // ITA_MT_OUT_OF_RANGE, ITA_OUT_OF_MEMORY or the conversion's failure.
+    int CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols);
+    // Inverse of EmissCorrection: temp10 (tenths) seen through factor100 percent
+    // in front of a background at radIndex, back to the target's temperature.
+    short DeEmissCor(short temp10, int radIndex, int factor100);
+    float DistanceReverseCorrection(float temp, int mtDisType);
+    float TemperReverseCorrection(float temp);
+
+    // Core (body) temperature from a skin temperature and the ambient; the
+    // result always lies in 35.8..42. Returns 0.
+    int SurfaceTempToBody(float &body, float surface, float ambient);
+    // Max, min and mean raw values of n analysis objects to temperatures: 0,
+    // ITA_NULL_PTR_ERR or the conversion's failure (nothing written).
+    int GetAnalysisTempByY16(const ITA_AnalysisY16Info *in, ITA_AnalysisTemp *out, int n);
+
     // Ceiling lookup of v on a non-decreasing curve: 0 when v <= curve[0], len
     // when v >= curve[len-1], else the first k with curve[k] > v.
     static int curveCeiling(const short *curve, int len, int v);
@@ -92,6 +131,9 @@ public:
     static int curveCeilingNear(const short *curve, int len, int v, int hint);
 
 private:
+    // Which curve the distance stage reads: far (then the polynomial), a
+    // near/far mix by distance (wide lens), or near (body lens).
+    enum DistMode { kDistFar = 0, kDistMix = 1, kDistNear = 2 };
     struct CurveEval {
         const short *curve;
         float kf;
@@ -137,6 +179,11 @@ private:
     int fillTable(ConversionPlan &plan, float *table, int max, int min, bool logEnds);
     int tableAtDistance(float *table, short max, short min, bool logEnds);
     int sampleRange(ConversionPlan &plan, int min, int max, int *sample, float *temp, float *slope);
+    bool sortFrame(const short *y16, int n);
+    int fitPair(float Mt_Params::*kfField, float Mt_Params::*bField, float &kf, float &b,
+                Auto_CorrectTempPara *para);
+    int reverse(const ConversionPlan &plan, float temp, short &y16, bool log);
+    short GetY16ByTemp(const ConversionPlan &plan, const CurveEval &c, float temp, bool log);
 
     int m_width;
     int m_height;
@@ -153,4 +200,6 @@ private:
     float m_fpaWindow[kFpaWindow] = {};
     int m_fpaCount = 0;
     float m_fpaLast = 0;
+    short *m_sortBuffer = nullptr;   // range tests, porting tag 1
+    int m_sortCapacity = 0;
 };

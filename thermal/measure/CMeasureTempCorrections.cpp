@@ -75,6 +75,39 @@ int bisect(int t)
     return g_bisect[t - kBisectLow];
 }
 
+// Fractional radiance index of a temperature in tenths, between the table
+// rows it falls on (0 and the last index at the table's ends).
+double radianceIndex(int temp10)
+{
+    const int16_t *e = nEmissCurve;
+    if (temp10 >= e[EMISS_TABLE_LAST])
+        return EMISS_TABLE_LAST;
+    if (temp10 <= e[0])
+        return 0.0;
+    const int mid = bisect(temp10);
+    const int v = e[mid];
+    if (v == temp10 || mid == 0 || mid >= EMISS_TABLE_LAST)
+        return mid;
+    if (temp10 > v)
+        return mid + static_cast<double>(temp10 - v) / (e[mid + 1] - v);
+    return mid - static_cast<double>(v - temp10) / (v - e[mid - 1]);
+}
+
+// Temperature in tenths at a fractional radiance index, the index clamped to the table.
+double tableAt(double c)
+{
+    const int16_t *e = nEmissCurve;
+    int i;
+    if (!(c > 0.0))
+        i = 0;
+    else if (c >= EMISS_TABLE_LAST)
+        i = EMISS_TABLE_LAST;
+    else
+        i = static_cast<int>(c);
+    const int next = i < EMISS_TABLE_LAST ? e[i + 1] : e[EMISS_TABLE_LAST];
+    return e[i] + (next - e[i]) * (c - i);
+}
+
 }  // namespace
 
 int CMeasureTempCore::DistCorr(float &out, float t, float d, float s, int mtDisType)
@@ -107,36 +140,48 @@ int CMeasureTempCore::GetY16FromT(int temp10)
     return bisect(temp10);
 }
 
+
 float CMeasureTempCore::EmissCorrection(short temp10, int factor100, int radIndex)
 {
-    const int16_t *e = nEmissCurve;
     if (factor100 <= 0)
-        return e[EMISS_TABLE_LAST];
+        return nEmissCurve[EMISS_TABLE_LAST];
     // Radiance of the reading, in hundredths of a table position.
-    double x;
-    if (temp10 >= e[EMISS_TABLE_LAST]) {
-        x = EMISS_TABLE_LAST * 100.0;
-    } else if (temp10 <= e[0]) {
-        x = 0.0;
-    } else {
-        const int mid = bisect(temp10);
-        const int v = e[mid];
-        if (v == temp10 || mid == 0 || mid >= EMISS_TABLE_LAST)
-            x = mid * 100.0;
-        else if (temp10 > v)
-            x = (mid + static_cast<double>(temp10 - v) / (e[mid + 1] - v)) * 100.0;
-        else
-            x = (mid - static_cast<double>(v - temp10) / (v - e[mid - 1])) * 100.0;
-    }
+    const double x = radianceIndex(temp10) * 100.0;
     // Remove the background's share and scale the target's share back to 100 %.
     const double c = (x - static_cast<double>((100 - factor100) * radIndex)) / factor100;
-    int i;
-    if (!(c > 0.0))
-        i = 0;
-    else if (c >= EMISS_TABLE_LAST)
-        i = EMISS_TABLE_LAST;
-    else
-        i = static_cast<int>(c);
-    const int next = i < EMISS_TABLE_LAST ? e[i + 1] : e[EMISS_TABLE_LAST];
-    return static_cast<float>(e[i] + (next - e[i]) * (c - i));
+    return static_cast<float>(tableAt(c));
+}
+
+short CMeasureTempCore::DeEmissCor(short temp10, int radIndex, int factor100)
+{
+    // The target's radiance share at factor100 percent plus the background's.
+    const double f = (static_cast<double>(radIndex) * (100 - factor100) + factor100 * radianceIndex(temp10)) / 100.0;
+    return static_cast<short>(tableAt(f));
+}
+
+float CMeasureTempCore::DistanceReverseCorrection(float t, int mtDisType)
+{
+    const Mt_Params &p = *m_params;
+    if (p.mtType == kHumanBody && p.fieldType == kLensAngle90)
+        return t - (p.distance - p.coefA2) * p.coefA1;
+    if (p.correctDistance == p.distance)
+        return t;
+    const float d = p.distance;
+    float a, b, c;
+    if (mtDisType == 0) {
+        a = p.coefA1 * d + p.coefA2;
+        b = p.coefB1 * d + p.coefB2;
+        c = p.coefC1 * d + p.coefC2;
+    } else {
+        a = p.coefA1 * d * d + p.coefA2 * d + p.coefA3;
+        b = p.coefB1 * d * d + p.coefB2 * d + p.coefB3;
+        c = p.coefC1 * d * d + p.coefC2 * d + p.coefC3;
+    }
+    // The root that continues the identity at a = 0; a negative discriminant
+    // leaves no temperature (not a number, refused by the caller).
+    if (a != 0.0f)
+        return (std::sqrt(4.0f * a * t + b * b - 4.0f * a * c) - b) / a * 0.5f;
+    if (b != 0.0f)
+        return (t - c) / b;
+    return t;
 }

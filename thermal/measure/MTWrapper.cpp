@@ -53,7 +53,8 @@ constexpr RangeDefaults kOther = {{1.21949834e-5f, -2.42852639e-5f, -1.45562808e
 }  // namespace
 
 MTWrapper::MTWrapper(ITARange range, int width, int height, ITAProductType type)
-    : m_width(width), m_height(height), m_frameBytes(width * height * 2), m_productType(type)
+    : m_width(width), m_height(height), m_frameBytes(width * height * 2), m_productType(type),
+      m_analyser(width, height)
 {
     setDefaults(range);
 }
@@ -95,6 +96,7 @@ void MTWrapper::setDefaults(ITARange range)
 void MTWrapper::setLogger(CorvelLog *logger)
 {
     m_logger = logger;
+    m_analyser.setLogger(logger);
     if (m_core)
         m_core->setLogger(logger);
 }

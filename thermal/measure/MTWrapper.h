@@ -6,6 +6,7 @@
 
 #include "CMeasureTempCore.h"
 #include "MTBase.h"
+#include "PolygonAnalysiser.h"
 #include "ita_logger.h"
 
 class MTWrapper : public MTBase {
@@ -64,10 +65,13 @@ public:
     static unsigned int getBitsValue(const unsigned char *data, int pos, int bytes, int shift, int bits);
 
     CMeasureTempCore *core() const { return m_core; }
+    const PolygonAnalysiser &analyser() const { return m_analyser; }
 
 private:
     void setDefaults(ITARange range);
     void finishConfig(ITARange range, ITAFieldAngle lens);
+    using FitFn = int (CMeasureTempCore::*)(float &, float &, Auto_CorrectTempPara *);
+    int fit(FitFn fn, const char *name, float *kf, float *b, Auto_CorrectTempPara *para);
 
     float m_latchedLensTemp = 0;
     float m_latchedShutterTemp = 0;
@@ -83,6 +87,7 @@ private:
     int16_t m_ring[kRingLen] = {};
     int m_ringCount = 0;
     ITAProductType m_productType;
+    PolygonAnalysiser m_analyser;
     // Set by the first shutter refresh: the first latch happens once, even when
     // the housing really reads 0.0 C.
     bool m_firstRefreshDone = false;

@@ -1,5 +1,4 @@
-// Parameter get/set of the measurement front end, and the operations whose
-// analysis this build does not carry.
+// Parameter get/set of the measurement front end.
 #include <cmath>
 #include <cstring>
 
@@ -224,31 +223,6 @@ void MTWrapper::getParamInfo(ITA_PARAM_INFO *info)
     info->fDeltaY16jA = p.fDeltaY16jA, info->fDeltaY16jB = p.fDeltaY16jB, info->fDeltaY16jC = p.fDeltaY16jC;
 }
 
-// Reverse conversion, body model, KF/B fits, range-change tests and the region
-// analysis are not part of this build; none of them may report success.
-int MTWrapper::calcBodyTemp(float, float, float *) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::calcY16ByTemp(float, short *) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::calcY16MatrixByTemp(float *, int, int, short *, int) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AutoCorrectTempNear(float *, float *, Auto_CorrectTempPara *) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AutoCorrectTempFar(float *, float *, Auto_CorrectTempPara *) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AutoCorrectTempFarByUser(float *, float *, Auto_CorrectTempPara *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int MTWrapper::AutoCorrectTempNearByUser(float *, float *, Auto_CorrectTempPara *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int MTWrapper::isChangeRange(short *, int, int, int, float, float, int, int, int *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int MTWrapper::isMultiChangeRange(short *, int, int, int, float, float, int, int, int, int, int *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
+// The fit of reference points belongs to the modules with thermo-electric
+// stabilisation; these modules calibrate through the KF/B fits instead.
 int MTWrapper::AutoCorrectTemp(float *, short *, int) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AnalysisAdd(ITA_Shape *, int) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AnalysisClear() { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AnalysisTemp(short *, int, int, ITA_TempArray *, short) { return ITA_UNSUPPORT_OPERATION; }
-int MTWrapper::AnalysisY16(short *, int, int, ITA_AnalysisY16Array *) { return ITA_UNSUPPORT_OPERATION; }

@@ -2,6 +2,7 @@
 // Curve buffers and package headers for the measurement tests and benchmarks:
 // small hand-made curves whose lookups can be worked out by hand, and the
 // physical curves of the package writer for scene-level checks.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +84,41 @@ struct PackageMeasure {
         const Mt_Params &p = *const_cast<MTWrapper &>(mt).getMtParams();
         return mkpackage::scene_y16(design, sceneC, p.currentShutterTemp, fpaC, distanceIndex);
     }
+};
+
+// Measurement over straight curves whose readings are worked out by hand: with
+// the housing at 25 C every 0.1 C step is 10 counts, and y16For(t) is a raw
+// value that reads exactly t (-50.0 .. 249.9 C). Emissivity 1, so the chain adds
+// nothing to the curve.
+struct LinearMeasure {
+    static constexpr int kLen = 3000;
+    static constexpr int kStart = -50;
+
+    std::vector<short> curves = std::vector<short>(4 * kLen);
+    std::vector<short> fpa{2000};
+    DATA_HEAD head = make_header(1, kLen, kStart);
+    MTWrapper mt{ITA_INDUSTRY_LOW, 120, 90, 1};
+
+    LinearMeasure()
+    {
+        for (int k = 0; k < kLen; ++k)
+            for (int c = 0; c < 4; ++c)
+                curves[c * kLen + k] = static_cast<short>(1000 + 10 * k);
+        mt.loadData(&head, fpa.data(), curves.data());
+        Mt_Params &p = *mt.getMtParams();
+        p.currentShutterTemp = p.realTimeShutterTemp = p.orinalShutterTemp = 25.0f;
+        p.currentLensTemp = p.realTimeLensTemp = 25.0f;
+        p.realTimeFpaTemp = 20.0f;
+        float one = 1.0f;
+        mt.parametersControl(ITA_SET_EMISS, &one);
+    }
+
+    Mt_Params &params() { return *mt.getMtParams(); }
+
+    // The reading is the first curve entry above the raw value: 5 counts below
+    // an entry lands on that entry (whole and half degrees read exactly; other
+    // tenths may lose one to the 0.1 C truncation of the reading).
+    static short y16For(double t) { return static_cast<short>(std::lround(100.0 * (t - 25.0)) - 5); }
 };
 
 }  // namespace measure_test

@@ -1,5 +1,5 @@
 // The measurement front end: defaults, parameter control, shutter latching,
-// package loading and the operations this build does not carry.
+// package loading and the operation these modules do not carry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -391,30 +391,13 @@ TEST(MTWrapperConfig, ValuesInForceAreLoggedWheneverTheTextHasEntries)
     m.mt.setLogger(nullptr);
 }
 
-TEST(MTWrapperUnsupported, DormantOperationsNeverSucceed)
+TEST(MTWrapperUnsupported, ReferencePointFitBelongsToTecModules)
 {
     PackageMeasure m;
-    MTWrapper &mt = m.mt;
-    float f = 0.0f, kf = 0.0f, b = 0.0f;
+    float f = 0.0f;
     short s = 0;
-    int out = 0;
-    std::vector<short> y(120 * 90, 0);
-    EXPECT_EQ(mt.calcBodyTemp(33.0f, 25.0f, &f), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.calcY16ByTemp(30.0f, &s), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.calcY16MatrixByTemp(&f, 1, 1, &s, 1), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AutoCorrectTempNear(&kf, &b, nullptr), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AutoCorrectTempFar(&kf, &b, nullptr), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AutoCorrectTempFarByUser(&kf, &b, nullptr), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AutoCorrectTempNearByUser(&kf, &b, nullptr), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.isChangeRange(y.data(), 120, 90, 1, 0.1f, 0.1f, 100, 90, &out), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.isMultiChangeRange(y.data(), 120, 90, 1, 0.1f, 0.1f, 1, 2, 3, 4, &out),
-              ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AutoCorrectTemp(&f, &s, 1), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AnalysisAdd(nullptr, 1), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AnalysisClear(), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AnalysisTemp(y.data(), 120, 90, nullptr, 0), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.AnalysisY16(y.data(), 120, 90, nullptr), ITA_UNSUPPORT_OPERATION);
-    EXPECT_EQ(mt.getTECParams(), nullptr);
+    EXPECT_EQ(m.mt.AutoCorrectTemp(&f, &s, 1), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(m.mt.getTECParams(), nullptr);
 }
 
 TEST(MTWrapperHelpers, BitsValue)

@@ -1,0 +1,150 @@
+// Reverse conversion of the temperature core: a temperature back to the raw
+// value that the conversion reads as that temperature, for one value and for a
+// matrix. It undoes the final correction, the emissivity and transmittance,
+// the distance polynomial and the curves, each under the rule the conversion
+// applies it by; the ambient correction, the second medium, the humidity
+// scaling and the 0.1 C truncation are not undone.
+#include <algorithm>
+#include <cmath>
+
+#include "CMeasureTempCore.h"
+#include "CorvelLog.h"
+#include "ERROR.h"
+#include "SaturatingCast.h"
+#include "porting.h"
+
+namespace {
+constexpr int kTagMeasure = 1;
+constexpr float kMatrixLowest = -40.0f;
+constexpr float kMatrixHighest = 2500.0f;
+constexpr int kCurveTop = 16383;   // 14-bit detector ceiling above the curve's end
+
+enum { kRadTransmit = 0, kRadEmiss = 2 };
+}  // namespace
+
+float CMeasureTempCore::TemperReverseCorrection(float temp)
+{
+    const Mt_Params &p = *m_params;
+    return temp > p.tempThr ? (temp - p.tempB1) / p.tempA1 : (temp - p.tempB0) / p.tempA0;
+}
+
+short CMeasureTempCore::GetY16ByTemp(const ConversionPlan &plan, const CurveEval &c, float temp, bool log)
+{
+    const Mt_Params &p = *m_params;
+    const int len = plan.len;
+    const int i = mt_sat_short(mt_sat_int((temp - p.curveStartTemp - c.b) * 10.0f));
+    const int value = i < 0 ? 0 : (i < len ? c.curve[i] : kCurveTop);
+    // The conversion adds the offsets after the gain and moves the raw value by
+    // the drifts before it; undone in that order, the result converts back.
+    const float counts = static_cast<float>(value - c.sv - p.sDeltaY16 - plan.fpaOffset);
+    const int y = mt_sat_int(counts / c.kf / plan.fk) + plan.lensDrift - plan.shutterDrift;
+    if (log && m_logger) {
+        const int s = mt_sat_int(10.0f * p.currentShutterTemp - 10.0f * p.curveStartTemp);
+        m_logger->output(LOG_LEVEL_DEBUG, "temp:%.2f,usIndex:%d,iTempIndex:%d,sValue:%d,fKf:%.2f,fB:%.2f", temp, s,
+                         i, value, c.kf, c.b);
+        m_logger->output(LOG_LEVEL_DEBUG, "iShutterValue:%d,sValue:%d", c.sv, value - c.sv);
+        m_logger->output(LOG_LEVEL_DEBUG, "fShutterCorrIncrement:%.2f,fLensCorrIncrement:%.2f,sValue:%d",
+                         m_shutterDrift, m_lensDrift, y);
+    }
+    return mt_sat_short(y);
+}
+
+int CMeasureTempCore::reverse(const ConversionPlan &plan, float temp, short &y16, bool log)
+{
+    const Mt_Params &p = *m_params;
+    float t = temp;
+    if (p.tempCorr)
+        t = TemperReverseCorrection(t);
+    // Emissivity first: the conversion applied it last of the two.
+    for (int k : {kRadEmiss, kRadTransmit}) {
+        const RadStep &r = plan.rad[k];
+        if (!r.on)
+            continue;
+        t = DeEmissCor(mt_sat_short(mt_sat_int(t * 10.0f)), r.radIndex, r.factor100) / 10.0f;
+        if (log && m_logger)
+            m_logger->output(LOG_LEVEL_DEBUG, "ReverseTemp:%.2f,fEmiss:%.2f", t, r.factor100 / 100.0f);
+    }
+    if (plan.distPoly) {
+        t = DistanceReverseCorrection(t, p.mtDisType);
+        if (log && m_logger)
+            m_logger->output(LOG_LEVEL_DEBUG, "ReverseTemp:%.2f", t);
+    }
+    if (!std::isfinite(t))
+        return ITA_MT_OUT_OF_RANGE;
+
+    // Only the curves the conversion reads: an unused one may have no gain.
+    const bool blend = plan.curveCount == 4;
+    const bool useNear = plan.distMode != kDistFar;
+    const bool useFar = plan.distMode != kDistNear;
+    auto curveY16 = [&](int k, bool used) { return used ? GetY16ByTemp(plan, plan.curves[k], t, log) : short{0}; };
+    const short nearLo = curveY16(0, useNear);
+    const short farLo = curveY16(1, useFar);
+    const short nearHi = blend ? curveY16(2, useNear) : nearLo;
+    const short farHi = blend ? curveY16(3, useFar) : farLo;
+    const float wHi = blend ? plan.wHi : 0.0f;
+    const float wLo = blend ? plan.wLo : 1.0f;
+    const float nearY = nearHi * wHi + nearLo * wLo;
+    const float farY = farHi * wHi + farLo * wLo;
+    // The curve the conversion reads at this lens and distance; a near/far mix
+    // is undone as the gear blend is, on the raw values.
+    float y;
+    if (plan.distMode == kDistMix)
+        y = plan.wN * nearY + plan.wF * farY;
+    else
+        y = plan.distMode == kDistNear ? nearY : farY;
+    y16 = mt_sat_short(mt_sat_int(y));
+    if (log && m_logger) {
+        m_logger->output(LOG_LEVEL_DEBUG, "FN:%d,FF:%d,BN:%d,BF:%d", nearLo, farLo, nearHi, farHi);
+        m_logger->output(LOG_LEVEL_DEBUG, "BW:%.2f,FW:%.2f,NW:%.2f,FW:%.2f", wHi, wLo, plan.wN, plan.wF);
+        m_logger->output(LOG_LEVEL_DEBUG, "y16:%d", y16);
+    }
+    return 0;
+}
+
+int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
+{
+    if (!std::isfinite(temp))
+        return ITA_MT_OUT_OF_RANGE;
+    ConversionPlan plan;
+    if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
+        return ret;
+    return reverse(plan, temp, y16, plan.debug);
+}
+
+int CMeasureTempCore::CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols)
+{
+    const int n = rows * cols;
+    std::fill(y16, y16 + n, static_cast<short>(0));
+    float lo = kMatrixHighest, hi = kMatrixLowest;
+    for (int i = 0; i < n; ++i) {
+        const float t = temps[i];
+        if (!(t >= kMatrixLowest && t <= kMatrixHighest))
+            return ITA_MT_OUT_OF_RANGE;
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
+    if (n <= 0)
+        return 0;
+    ConversionPlan plan;
+    if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
+        return ret;
+    // One raw value per 0.1 C step between the extremes (at most 25401).
+    const int last = static_cast<int>((hi - lo) / 0.1);
+    auto *table = static_cast<short *>(porting_calloc_mem(last + 1, sizeof(short), kTagMeasure));
+    if (!table)
+        return ITA_OUT_OF_MEMORY;
+    for (int i = 0; i <= last; ++i) {
+        if (int ret = reverse(plan, static_cast<float>(lo + i * 0.1), table[i], false)) {
+            porting_free_mem(table);
+            return ret;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        // (t - lo) x 10 can land one step past (hi - lo) / 0.1 ({-40.0, -31.6}
+        // gives 84 against 83): the index is held to the table.
+        const int k = std::clamp(static_cast<int>((temps[i] - lo) * 10.0f), 0, last);
+        y16[i] = table[k];
+    }
+    porting_free_mem(table);
+    return 0;
+}
