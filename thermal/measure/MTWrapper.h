@@ -72,6 +72,10 @@ private:
     void finishConfig(ITARange range, ITAFieldAngle lens);
     using FitFn = int (CMeasureTempCore::*)(float &, float &, Auto_CorrectTempPara *);
     int fit(FitFn fn, const char *name, float *kf, float *b, Auto_CorrectTempPara *para);
+    int checkRangeRequest(const short *y16, int w, int h, const int *out) const;
+    // Objects to fill: the smaller of the analyser's count and the output's
+    // (a difference is logged with `what`, "Y16" or "TEMP").
+    int analysisCount(int outCount, const char *what) const;
 
     float m_latchedLensTemp = 0;
     float m_latchedShutterTemp = 0;

@@ -15,6 +15,18 @@ namespace {
 constexpr int kTagMeasure = 1;
 }  // namespace
 
+int MTWrapper::analysisCount(int outCount, const char *what) const
+{
+    const size_t objects = m_analyser.size();
+    int n = static_cast<int>(std::min<size_t>(objects, INT32_MAX));
+    if (outCount < 0 || static_cast<size_t>(outCount) != objects) {
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "analysis object count[%zu] inconsistent with %s array count[%d]",
+                   objects, what, outCount);
+        n = std::min(n, outCount);
+    }
+    return n;
+}
+
 int MTWrapper::AnalysisAdd(ITA_Shape *shapes, int count)
 {
     if (!shapes)
@@ -50,12 +62,7 @@ int MTWrapper::AnalysisY16(short *y16, int w, int h, ITA_AnalysisY16Array *out)
 {
     if (!y16 || !out)
         return ITA_NULL_PTR_ERR;
-    int n = static_cast<int>(std::min<size_t>(m_analyser.size(), INT32_MAX));
-    if (static_cast<size_t>(out->count) != m_analyser.size() || out->count < 0) {
-        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "analysis object count[%zu] inconsistent with Y16 array count[%d]",
-                   m_analyser.size(), out->count);
-        n = std::min(n, out->count);
-    }
+    const int n = analysisCount(out->count, "Y16");
     if (n <= 0)
         return 0;
     if (!out->y16Array) {
@@ -97,12 +104,7 @@ int MTWrapper::AnalysisTemp(short *y16, int w, int h, ITA_TempArray *out, short 
         return ITA_NULL_PTR_ERR;
     if (!m_core)
         return ITA_MT_NOT_READY;
-    int n = static_cast<int>(std::min<size_t>(m_analyser.size(), INT32_MAX));
-    if (static_cast<size_t>(out->count) != m_analyser.size() || out->count < 0) {
-        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "analysis object count[%zu] inconsistent with TEMP array count[%d]",
-                   m_analyser.size(), out->count);
-        n = std::min(n, out->count);
-    }
+    const int n = analysisCount(out->count, "TEMP");
     if (n <= 0)
         return 0;
     if (!out->tempArray)

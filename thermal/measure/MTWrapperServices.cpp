@@ -19,6 +19,15 @@ bool frameSizeValid(int w, int h)
 
 }  // namespace
 
+int MTWrapper::checkRangeRequest(const short *y16, int w, int h, const int *out) const
+{
+    if (!m_core)
+        return ITA_MT_NOT_READY;
+    if (!y16 || !out)
+        return ITA_NULL_PTR_ERR;
+    return frameSizeValid(w, h) ? 0 : ITA_ARG_OUT_OF_RANGE;
+}
+
 int MTWrapper::calcBodyTemp(float surface, float ambient, float *body)
 {
     if (!m_core)
@@ -59,12 +68,8 @@ int MTWrapper::calcY16MatrixByTemp(float *temps, int w, int h, short *y16, int l
 int MTWrapper::isChangeRange(short *y16, int w, int h, int range, float ratio1, float ratio2, int thrLowToHigh,
                              int thrHighToLow, int *out)
 {
-    if (!m_core)
-        return ITA_MT_NOT_READY;
-    if (!y16 || !out)
-        return ITA_NULL_PTR_ERR;
-    if (!frameSizeValid(w, h))
-        return ITA_ARG_OUT_OF_RANGE;
+    if (int ret = checkRangeRequest(y16, w, h, out))
+        return ret;
     const int ret = m_core->autoChangeRange(y16, w, h, range, ratio1, ratio2, thrLowToHigh, thrHighToLow);
     if (ret < 0)
         return ret;
@@ -75,12 +80,8 @@ int MTWrapper::isChangeRange(short *y16, int w, int h, int range, float ratio1, 
 int MTWrapper::isMultiChangeRange(short *y16, int w, int h, int range, float ratioUp, float ratioDown,
                                   int thrLowToMid, int thrMidToLow, int thrMidToHigh, int thrHighToMid, int *out)
 {
-    if (!m_core)
-        return ITA_MT_NOT_READY;
-    if (!y16 || !out)
-        return ITA_NULL_PTR_ERR;
-    if (!frameSizeValid(w, h))
-        return ITA_ARG_OUT_OF_RANGE;
+    if (int ret = checkRangeRequest(y16, w, h, out))
+        return ret;
     const int ret = m_core->autoMultiChangeRange(y16, w, h, range, ratioUp, ratioDown, thrLowToMid, thrMidToLow,
                                                  thrMidToHigh, thrHighToMid);
     // -1 is a decision (one range down); failures lie below it.

@@ -51,6 +51,16 @@ int trunc32(float v)
     return static_cast<int>(v);
 }
 
+// The middle row of a circle or an ellipse (reaching past its half-width a,
+// as the circle's rows do), then its bottom and top points.
+void middleAndEnds(FramePixels &out, float cx, float cy, float a, float b)
+{
+    for (int j = static_cast<int>(std::floor(-a)); j <= static_cast<int>(std::ceil(a)); ++j)
+        out.put(trunc32(static_cast<float>(j) + cx), trunc32(cy));
+    out.put(trunc32(cx), trunc32(cy + b));
+    out.put(trunc32(cx), trunc32(cy - b));
+}
+
 }  // namespace
 
 int ITA_PolygonAnalysis_POINT(const ShapePoints &v, int height, int width, ShapePoints &pixels, CorvelLog *logger)
@@ -139,10 +149,7 @@ int ITA_PolygonAnalysis_CIRCLE(const ShapePoints &v, int height, int width, Shap
             out.put(x, trunc32(cy - gf));
         }
     }
-    for (int j = static_cast<int>(std::floor(-r)); j <= static_cast<int>(std::ceil(r)); ++j)
-        out.put(trunc32(static_cast<float>(j) + cx), trunc32(cy));
-    out.put(trunc32(cx), trunc32(cy + r));
-    out.put(trunc32(cx), trunc32(cy - r));
+    middleAndEnds(out, cx, cy, r, r);
     return 0;
 }
 
@@ -173,9 +180,6 @@ int ITA_PolygonAnalysis_ELLIPSE(const ShapePoints &v, int height, int width, Sha
             out.put(x, trunc32(cy - hf));
         }
     }
-    for (int j = static_cast<int>(std::floor(-a)); j <= static_cast<int>(std::ceil(a)); ++j)
-        out.put(trunc32(static_cast<float>(j) + cx), trunc32(cy));
-    out.put(trunc32(cx), trunc32(cy + b));
-    out.put(trunc32(cx), trunc32(cy - b));
+    middleAndEnds(out, cx, cy, a, b);
     return 0;
 }
