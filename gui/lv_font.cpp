@@ -1,5 +1,10 @@
-// Built-in fonts for unstyled text, rendered at 14 and 20 px from a system outline
-// font, with the four arrow symbols drawn here; and the text line breaker.
+// Built-in fonts for unstyled text, rendered at 14 and 20 px from Montserrat
+// Medium with the device's line heights and baselines, their symbols from Font
+// Awesome; and the text line breaker. Without the Montserrat file (not
+// installed) the text comes from DejaVu Sans, with a warning; without Font
+// Awesome the four arrow symbols are drawn here.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -13,12 +18,14 @@ struct builtin_state {
     int px;
     bool tried;
     lv_ft_face *face;
-    std::unordered_map<uint32_t, std::vector<uint8_t>> symbols;
+    lv_ft_face *symbols;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> arrows;
 };
 
-builtin_state state14 = {14, false, nullptr, {}};
-builtin_state state20 = {20, false, nullptr, {}};
+builtin_state state14 = {14, false, nullptr, nullptr, {}};
+builtin_state state20 = {20, false, nullptr, nullptr, {}};
 
+bool is_symbol(uint32_t letter) { return letter >= 0xF000 && letter <= 0xF8FF; }
 bool is_arrow(uint32_t letter) { return letter == 0xF053 || letter == 0xF054 || letter == 0xF077 || letter == 0xF078; }
 
 void arrow_box(const builtin_state *st, uint32_t letter, int *w, int *h)
@@ -41,8 +48,8 @@ float seg_dist(float px, float py, float ax, float ay, float bx, float by)
 // A chevron: two thick strokes meeting at the tip, anti-aliased by distance.
 const std::vector<uint8_t> &arrow_bitmap(builtin_state *st, uint32_t letter)
 {
-    auto it = st->symbols.find(letter);
-    if (it != st->symbols.end()) return it->second;
+    auto it = st->arrows.find(letter);
+    if (it != st->arrows.end()) return it->second;
     int w, h;
     arrow_box(st, letter, &w, &h);
     float half = std::max(1.0f, st->px / 12.0f);
@@ -64,23 +71,40 @@ const std::vector<uint8_t> &arrow_bitmap(builtin_state *st, uint32_t letter)
             bmp[(size_t)y * w + x] = (uint8_t)(cov * 255.0f + 0.5f);
         }
     }
-    return st->symbols.emplace(letter, std::move(bmp)).first->second;
+    return st->arrows.emplace(letter, std::move(bmp)).first->second;
 }
 
-lv_ft_face *builtin_face(builtin_state *st)
+bool file_exists(const char *path)
 {
-    if (!st->tried) {
-        st->tried = true;
-        st->face = _lv_ft_face_open(LV_BUILTIN_FONT_FILE, nullptr, 0, st->px, 0);
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void open_faces(builtin_state *st)
+{
+    if (st->tried) return;
+    st->tried = true;
+    static bool warned;
+    if (file_exists(LV_BUILTIN_FONT_FILE)) {
+        st->face = _lv_ft_face_open(LV_BUILTIN_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
+    } else if (!warned) {
+        warned = true;
+        LV_LOG_WARN("built-in font file %s not installed (scripts/fonts.sh): text is drawn in DejaVu Sans, "
+                    "so its sizes differ from the device's", LV_BUILTIN_FONT_FILE);
     }
-    return st->face;
+    if (!st->face) st->face = _lv_ft_face_open(LV_FALLBACK_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
+    st->symbols = _lv_ft_face_open(LV_SYMBOL_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
 }
 
 bool builtin_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter, uint32_t next)
 {
     (void)next;
     builtin_state *st = static_cast<builtin_state *>(const_cast<void *>(font->dsc));
-    if (is_arrow(letter)) {
+    open_faces(st);
+    const uint8_t *bmp;
+    if (is_symbol(letter)) {
+        if (st->symbols) return _lv_ft_face_glyph(st->symbols, letter, dsc, &bmp);
+        if (!is_arrow(letter)) return false;
         int w, h;
         arrow_box(st, letter, &w, &h);
         dsc->box_w = (uint16_t)w;
@@ -92,17 +116,21 @@ bool builtin_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t lette
         dsc->bpp = 8;
         return true;
     }
-    const uint8_t *bmp;
-    return _lv_ft_face_glyph(builtin_face(st), letter, dsc, &bmp);
+    return _lv_ft_face_glyph(st->face, letter, dsc, &bmp);
 }
 
 const uint8_t *builtin_bitmap(const lv_font_t *font, uint32_t letter)
 {
     builtin_state *st = static_cast<builtin_state *>(const_cast<void *>(font->dsc));
-    if (is_arrow(letter)) return arrow_bitmap(st, letter).data();
+    open_faces(st);
+    lv_ft_face *face = st->face;
+    if (is_symbol(letter)) {
+        if (!st->symbols) return is_arrow(letter) ? arrow_bitmap(st, letter).data() : nullptr;
+        face = st->symbols;
+    }
     lv_font_glyph_dsc_t dsc;
     const uint8_t *bmp = nullptr;
-    if (!_lv_ft_face_glyph(builtin_face(st), letter, &dsc, &bmp)) return nullptr;
+    if (!_lv_ft_face_glyph(face, letter, &dsc, &bmp)) return nullptr;
     return bmp;
 }
 
@@ -234,8 +262,8 @@ void _lv_fonts_deinit(void)
 {
     for (builtin_state *st : {&state14, &state20}) {
         st->tried = false;
-        st->face = nullptr; // closed with every other face
-        st->symbols.clear();
+        st->face = st->symbols = nullptr; // closed with every other face
+        st->arrows.clear();
     }
     _lv_ft_close_all();
 }

@@ -59,7 +59,7 @@ struct lv_ft_face {
     // has no degree-Celsius sign), come from the built-in font's file at the same size.
     lv_ft_face *fallback;
     bool fallback_tried;
-    bool is_fallback;
+    lv_ft_face_kind kind;
     int px;
 };
 
@@ -72,18 +72,18 @@ bool is_blank(uint32_t cp)
 
 lv_ft_face *fallback_of(lv_ft_face *f)
 {
-    if (f->is_fallback) return nullptr;
+    if (f->kind != LV_FT_OUTLINE) return nullptr;
     if (!f->fallback_tried) {
         f->fallback_tried = true;
-        f->fallback = _lv_ft_face_open(LV_BUILTIN_FONT_FILE, nullptr, 0, f->px, f->style);
-        if (f->fallback) f->fallback->is_fallback = true;
+        f->fallback = _lv_ft_face_open(LV_FALLBACK_FONT_FILE, nullptr, 0, f->px, f->style, LV_FT_FALLBACK);
     }
     return f->fallback;
 }
 
 } // namespace
 
-lv_ft_face *_lv_ft_face_open(const char *path, const void *mem, size_t mem_size, int px, uint16_t style)
+lv_ft_face *_lv_ft_face_open(const char *path, const void *mem, size_t mem_size, int px, uint16_t style,
+                             lv_ft_face_kind kind)
 {
     if (!lib_ready() || px <= 0) return nullptr;
     if (open_faces.size() >= face_limit) return nullptr;
@@ -103,9 +103,7 @@ lv_ft_face *_lv_ft_face_open(const char *path, const void *mem, size_t mem_size,
         FT_Done_Face(face);
         return nullptr;
     }
-    // The built-in font's own file has nothing further to fall back on.
-    bool builtin = path && strcmp(path, LV_BUILTIN_FONT_FILE) == 0;
-    lv_ft_face *f = new lv_ft_face{face, style, {}, nullptr, false, builtin, px};
+    lv_ft_face *f = new lv_ft_face{face, style, {}, nullptr, false, kind, px};
     open_faces.push_back(f);
     return f;
 }
@@ -147,7 +145,8 @@ bool _lv_ft_face_glyph(lv_ft_face *f, uint32_t letter, lv_font_glyph_dsc_t *dsc,
     if (it == f->cache.end()) {
         cached_glyph g{};
         FT_UInt index = FT_Get_Char_Index(f->face, letter);
-        bool loaded = index != 0 && FT_Load_Glyph(f->face, index, FT_LOAD_DEFAULT) == 0;
+        const bool builtin = f->kind == LV_FT_BUILTIN;
+        bool loaded = index != 0 && FT_Load_Glyph(f->face, index, builtin ? FT_LOAD_NO_HINTING : FT_LOAD_DEFAULT) == 0;
         if (loaded && f->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && f->face->glyph->outline.n_contours == 0 &&
             !is_blank(letter))
             loaded = false; // an empty shape for a visible character: take the fallback's
@@ -162,7 +161,9 @@ bool _lv_ft_face_glyph(lv_ft_face *f, uint32_t letter, lv_font_glyph_dsc_t *dsc,
             if (f->style & FT_FONT_STYLE_BOLD) FT_GlyphSlot_Embolden(slot);
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
                 const FT_Bitmap &b = slot->bitmap;
-                g.dsc.adv_w = (uint16_t)((slot->advance.x + 32) >> 6);
+                // Built-in: the unhinted advance (16.16) to 1/16 px, then to whole pixels.
+                g.dsc.adv_w = builtin ? (uint16_t)((((slot->linearHoriAdvance + 0x800) >> 12) + 8) >> 4)
+                                      : (uint16_t)((slot->advance.x + 32) >> 6);
                 g.dsc.box_w = (uint16_t)b.width;
                 g.dsc.box_h = (uint16_t)b.rows;
                 g.dsc.ofs_x = (int16_t)slot->bitmap_left;
@@ -173,6 +174,7 @@ bool _lv_ft_face_glyph(lv_ft_face *f, uint32_t letter, lv_font_glyph_dsc_t *dsc,
                     const uint8_t *src = b.buffer + (ptrdiff_t)y * b.pitch;
                     for (unsigned x = 0; x < b.width; x++) {
                         uint8_t v = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[x >> 3] >> (7 - (x & 7))) & 1) * 255 : src[x];
+                        if (builtin) v = (uint8_t)((v + 8) / 17 * 17);
                         g.bmp[(size_t)y * b.width + x] = v;
                     }
                 }
@@ -203,7 +205,7 @@ bool lv_ft_font_init(lv_ft_info_t *info)
 {
     if (!info) return false;
     info->font = nullptr;
-    lv_ft_face *f = _lv_ft_face_open(info->name, info->mem, info->mem_size, info->weight, info->style);
+    lv_ft_face *f = _lv_ft_face_open(info->name, info->mem, info->mem_size, info->weight, info->style, LV_FT_OUTLINE);
     if (!f) return false;
     lv_font_t *font = new lv_font_t();
     font->get_glyph_dsc = ft_get_dsc;

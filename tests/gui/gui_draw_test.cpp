@@ -82,6 +82,40 @@ TEST_F(GuiDraw, DialogMaskAtOpacity51OverWhiteReads204)
     }
 }
 
+// Half-transparent fills give the device's bytes: each channel of
+// (colour × opacity + below × (255 − opacity)) / 255, truncated; nearly opaque
+// fills cover, nearly transparent ones leave the pixel alone.
+TEST_F(GuiDraw, TranslucentFillsMixWithTheDevicesRounding)
+{
+    struct {
+        const char *name;
+        uint32_t fill, below;
+        lv_opa_t opa;
+        uint32_t expected;
+    } cases[] = {
+        {"notice #3B3B3B at 127 over #505050", 0x3B3B3B, 0x505050, 127, 0x454545},
+        {"selection blue at 127 over white", 0x0096FF, 0xFFFFFF, 127, 0x80CAFF},
+        {"dialog mask at 51 over #7D7D7D", 0x000000, 0x7D7D7D, 51, 0x646464},
+        {"label #272625 at 229 over white", 0x272625, 0xFFFFFF, 229, 0x3D3C3B},
+        {"253 covers", 0x123456, 0xFFFFFF, 253, 0x123456},
+        {"2 leaves the pixel", 0x123456, 0xABCDEF, 2, 0xABCDEF},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lv_obj_clean(scr);
+        plain_box(scr, 0, 0, 40, 40, c.below);
+        lv_obj_t *top = plain_box(scr, 0, 0, 40, 40, c.fill);
+        lv_obj_set_style_bg_opa(top, c.opa, 0);
+        take();
+        bgra px = at(20, 20);
+        EXPECT_EQ((uint32_t)(px.r << 16 | px.g << 8 | px.b), c.expected);
+        lv_color_t mixed = lv_color_mix(lv_color_hex(c.fill), lv_color_hex(c.below), c.opa);
+        if (c.opa > 2 && c.opa < 253) {
+            EXPECT_EQ(mixed.full, lv_color_hex(c.expected).full);
+        }
+    }
+}
+
 TEST_F(GuiDraw, ButtonBodyColourInBgraOrder)
 {
     lv_obj_t *btn = lv_btn_create(scr);
@@ -300,15 +334,16 @@ TEST_F(GuiDraw, ArrowSymbolsOfTheBuiltInFont)
             for (int x = 40 + 70 * i; x < 40 + 70 * i + 22; x++) lit += at(x, y).r > 0x80;
         EXPECT_GT(lit, 10) << "arrow " << i;
     }
-    // Right and left are mirror images of each other.
-    lv_font_glyph_dsc_t r, l;
-    ASSERT_TRUE(lv_font_get_glyph_dsc(&lv_font_montserrat_20, &r, 0xF054, 0));
-    ASSERT_TRUE(lv_font_get_glyph_dsc(&lv_font_montserrat_20, &l, 0xF053, 0));
-    const uint8_t *rb = lv_font_get_glyph_bitmap(&lv_font_montserrat_20, 0xF054);
-    const uint8_t *lb = lv_font_get_glyph_bitmap(&lv_font_montserrat_20, 0xF053);
-    ASSERT_EQ(r.box_w, l.box_w);
-    for (int y = 0; y < r.box_h; y++)
-        for (int x = 0; x < r.box_w; x++) EXPECT_EQ(rb[y * r.box_w + x], lb[y * r.box_w + (r.box_w - 1 - x)]);
+    // Right and left chevrons stand taller than wide, up and down lie wider than tall.
+    for (uint32_t cp : {0xF054u, 0xF053u, 0xF077u, 0xF078u}) {
+        lv_font_glyph_dsc_t g;
+        ASSERT_TRUE(lv_font_get_glyph_dsc(&lv_font_montserrat_20, &g, cp, 0)) << cp;
+        ASSERT_NE(lv_font_get_glyph_bitmap(&lv_font_montserrat_20, cp), nullptr) << cp;
+        if (cp == 0xF054u || cp == 0xF053u)
+            EXPECT_GT(g.box_h, g.box_w) << cp;
+        else
+            EXPECT_GT(g.box_w, g.box_h) << cp;
+    }
 }
 
 TEST_F(GuiDraw, PowerOffDialogOnTheDefaultTheme)

@@ -1,5 +1,9 @@
-// Outline fonts under the root prefix, the built-in fonts, and a missing font file.
+// Outline fonts under the root prefix, the built-in fonts (their sizes against
+// the Montserrat and Font Awesome files themselves), and a missing font file.
 #include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +107,77 @@ TEST_F(GuiFont, BuiltInFontsAndWrapping)
     lv_point_t lines;
     lv_txt_get_size(&lines, "a\nb\r\nc", LV_FONT_DEFAULT, 0, 0, LV_COORD_MAX, 0);
     EXPECT_EQ(lines.y, 3 * 16);
+}
+
+// Width in pixels of `text` at `px` as the device's built-in font data holds it:
+// each glyph's advance in font units scaled to 1/16 px, then rounded to pixels.
+int file_width(const char *text, int px)
+{
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return -1;
+    FT_Face text_face = nullptr, symbol_face = nullptr;
+    FT_New_Face(lib, LV_BUILTIN_FONT_FILE, 0, &text_face);
+    FT_New_Face(lib, LV_SYMBOL_FONT_FILE, 0, &symbol_face);
+    int width = 0;
+    uint32_t i = 0;
+    while (text[i]) {
+        uint32_t cp = _lv_txt_encoded_next(text, &i);
+        FT_Face f = cp >= 0xF000 && cp <= 0xF8FF ? symbol_face : text_face;
+        if (!f || FT_Load_Char(f, cp, FT_LOAD_NO_SCALE)) {
+            width = -1;
+            break;
+        }
+        int64_t sixteenths = ((int64_t)f->glyph->advance.x * px * 16 * 2 + f->units_per_EM) / (2 * f->units_per_EM);
+        width += (int)((sixteenths + 8) >> 4);
+    }
+    if (text_face) FT_Done_Face(text_face);
+    if (symbol_face) FT_Done_Face(symbol_face);
+    FT_Done_FreeType(lib);
+    return width;
+}
+
+TEST_F(GuiFont, BuiltInLabelsAndButtonsTakeTheFontFilesAdvances)
+{
+    if (!fs::exists(LV_BUILTIN_FONT_FILE)) GTEST_SKIP() << LV_BUILTIN_FONT_FILE << " not installed (scripts/fonts.sh)";
+    if (!fs::exists(LV_SYMBOL_FONT_FILE)) GTEST_SKIP() << "fonts-font-awesome not installed";
+    struct {
+        const lv_font_t *font;
+        int px;
+        lv_coord_t line;
+    } fonts[] = {{&lv_font_montserrat_14, 14, 16}, {&lv_font_montserrat_20, 20, 22}};
+    const char *texts[] = {"0123456789", "25.0", "-0.0000", "Confirm", "Cancel", "HOLD",
+                           LV_SYMBOL_LEFT,  LV_SYMBOL_RIGHT LV_SYMBOL_UP, LV_SYMBOL_DOWN " Low"};
+    for (const auto &f : fonts) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(testing::Message() << f.px << " px: " << text);
+            int expected = file_width(text, f.px);
+            ASSERT_GT(expected, 0);
+            lv_obj_t *label = lv_label_create(scr);
+            lv_obj_set_style_text_font(label, f.font, 0);
+            lv_label_set_text(label, text);
+            // A button around the label: the theme's 13 px sides and 8 px top and bottom.
+            lv_obj_t *btn = lv_btn_create(scr);
+            lv_obj_t *inner = lv_label_create(btn);
+            lv_obj_set_style_text_font(inner, f.font, 0);
+            lv_label_set_text(inner, text);
+            lv_obj_update_layout(scr);
+            EXPECT_EQ(lv_obj_get_width(label), expected);
+            EXPECT_EQ(lv_obj_get_height(label), f.line);
+            EXPECT_EQ(lv_obj_get_width(btn), expected + 2 * 13);
+            EXPECT_EQ(lv_obj_get_height(btn), f.line + 2 * 8);
+            lv_obj_del(label);
+            lv_obj_del(btn);
+        }
+    }
+    // Glyphs stand on the device's baseline, 3 px above the bottom of the 16 px line
+    // (a round digit overshoots it by a pixel), and stay inside the line.
+    for (uint32_t cp : {(uint32_t)'0', (uint32_t)'H', (uint32_t)'g'}) {
+        lv_font_glyph_dsc_t g;
+        ASSERT_TRUE(lv_font_get_glyph_dsc(&lv_font_montserrat_14, &g, cp, 0));
+        EXPECT_GE(g.ofs_y, -3) << cp;
+        EXPECT_LE(g.ofs_y, cp == 'g' ? -2 : 0) << cp;
+        EXPECT_LE(g.ofs_y + g.box_h, 16 - 3) << cp;
+    }
 }
 
 } // namespace

@@ -20,8 +20,9 @@ namespace {
 class GuiImgFile : public GuiOnDeviceRoot {
 protected:
     GuiImgFile() : GuiOnDeviceRoot("gui_img", "mnt/SDCARD") {}
-    // A 320×240 picture: left half red, right half blue.
-    void write_jpeg(const fs::path &path)
+    // A 320×240 picture: left half red, right half blue (or the other way round),
+    // optionally followed by a measurement record of `trailer` bytes as the device writes it.
+    void write_jpeg(const fs::path &path, size_t trailer = 0, bool swapped = false)
     {
         FILE *f = fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -39,8 +40,9 @@ protected:
         jpeg_start_compress(&c, TRUE);
         std::vector<uint8_t> row(320 * 3);
         for (int x = 0; x < 320; x++) {
-            row[x * 3] = x < 160 ? 255 : 0;
-            row[x * 3 + 2] = x < 160 ? 0 : 255;
+            bool left = (x < 160) != swapped;
+            row[x * 3] = left ? 255 : 0;
+            row[x * 3 + 2] = left ? 0 : 255;
         }
         while (c.next_scanline < 240) {
             JSAMPROW r = row.data();
@@ -48,7 +50,22 @@ protected:
         }
         jpeg_finish_compress(&c);
         jpeg_destroy_compress(&c);
+        for (size_t i = 0; i < trailer; i++) fputc((int)(0xA5 ^ i), f);
         fclose(f);
+    }
+    // The lit (not black) part of the screen inside `a`.
+    lv_area_t lit_area(const lv_area_t &a)
+    {
+        lv_area_t r = {LV_COORD_MAX, LV_COORD_MAX, LV_COORD_MIN, LV_COORD_MIN};
+        for (lv_coord_t y = a.y1; y <= a.y2; y++)
+            for (lv_coord_t x = a.x1; x <= a.x2; x++) {
+                if (gui_backend_pixel(x, y).full == 0xFF000000u) continue;
+                r.x1 = LV_MIN(r.x1, x);
+                r.y1 = LV_MIN(r.y1, y);
+                r.x2 = LV_MAX(r.x2, x);
+                r.y2 = LV_MAX(r.y2, y);
+            }
+        return r;
     }
 };
 
@@ -82,6 +99,66 @@ TEST_F(GuiImgFile, ThumbnailsTakeTheirZoomedSize)
     EXPECT_GT(gui_backend_pixel(20, 40).ch.red, 200);
     EXPECT_GT(gui_backend_pixel(100, 40).ch.blue, 200);
     EXPECT_EQ(gui_backend_pixel(110, 40).full, 0xFF000000u); // past the thumbnail
+}
+
+// The gallery's thumbnails: a captured picture (with its 40-byte record after the
+// JPEG's end) at zoom 78 in the real size mode, whatever order the three are set in.
+TEST_F(GuiImgFile, CapturedPictureAsAThumbnail)
+{
+    write_jpeg(root / "mnt/SDCARD/260101120000.jpg", 40);
+    enum step { SRC, ZOOM, MODE };
+    const step orders[][3] = {{SRC, ZOOM, MODE}, {MODE, ZOOM, SRC}, {ZOOM, SRC, MODE}, {MODE, SRC, ZOOM}};
+    for (const auto &order : orders) {
+        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+        lv_obj_clean(scr);
+        lv_obj_t *img = lv_img_create(scr);
+        lv_obj_set_pos(img, 10, 10);
+        for (step s : order) {
+            if (s == SRC) lv_img_set_src(img, "A:/mnt/SDCARD/260101120000.jpg");
+            if (s == ZOOM) lv_img_set_zoom(img, 78);
+            if (s == MODE) lv_img_set_size_mode(img, LV_IMG_SIZE_MODE_REAL);
+        }
+        lv_obj_update_layout(img);
+        // The scaled corners about the centre: x 111..208 and y 83..156 of the
+        // unscaled picture, two pixels more on each side.
+        EXPECT_EQ(lv_obj_get_width(img), 102);
+        EXPECT_EQ(lv_obj_get_height(img), 78);
+        gui_backend_refresh();
+        lv_area_t a;
+        lv_obj_get_coords(img, &a);
+        lv_area_t lit = lit_area(lv_area_t{0, 0, 200, 150});
+        EXPECT_EQ(lv_area_get_width(&lit), 97); // 320 × 78 / 256 = 97.5
+        EXPECT_EQ(lv_area_get_height(&lit), 73); // 240 × 78 / 256 = 73.1
+        EXPECT_GE(lit.x1, a.x1 + 2);
+        EXPECT_LE(lit.x2, a.x2 - 2);
+        EXPECT_GT(gui_backend_pixel(lit.x1 + 5, lit.y1 + 5).ch.red, 200);
+        EXPECT_GT(gui_backend_pixel(lit.x2 - 5, lit.y2 - 5).ch.blue, 200);
+    }
+    if (const char *dir = getenv("TEST_OUTPUT_DIR")) gui_backend_save_png((fs::path(dir) / "thumbnail.png").c_str());
+}
+
+// Pictures are decoded once and kept while they are used, but never shown from
+// the cache once the file changed or went away.
+TEST_F(GuiImgFile, CachedPicturesFollowTheirFile)
+{
+    const fs::path path = root / "mnt/SDCARD/a.jpg";
+    write_jpeg(path);
+    lv_obj_t *img = lv_img_create(scr);
+    lv_img_set_src(img, "A:/mnt/SDCARD/a.jpg");
+    gui_backend_refresh();
+    EXPECT_GT(gui_backend_pixel(40, 120).ch.red, 200);
+    write_jpeg(path, 0, true); // the same name, other content
+    lv_obj_t *again = lv_img_create(scr);
+    lv_img_set_src(again, "A:/mnt/SDCARD/a.jpg");
+    lv_obj_del(img);
+    gui_backend_refresh();
+    EXPECT_GT(gui_backend_pixel(40, 120).ch.blue, 200);
+    fs::remove(path);
+    testing::internal::CaptureStderr();
+    lv_img_set_src(again, "A:/mnt/SDCARD/a.jpg");
+    testing::internal::GetCapturedStderr();
+    lv_obj_update_layout(again);
+    EXPECT_EQ(lv_obj_get_width(again), 0);
 }
 
 TEST_F(GuiImgFile, PngKeepsItsAlpha)

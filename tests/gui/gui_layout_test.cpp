@@ -194,6 +194,44 @@ TEST_F(GuiLayout, DefaultThemeSpacingOfPlainObjectsAndButtons)
     EXPECT_EQ(lv_obj_get_height(label), lv_font_get_line_height(LV_FONT_DEFAULT));
 }
 
+// Sizes and positions are the object's own local style on the device, so removing
+// all styles drops them too: the object falls back to its class's default size
+// at the parent's top-left corner. What is set afterwards stays.
+TEST_F(GuiLayout, RemovingAllStylesDropsTheSizeSetBefore)
+{
+    struct {
+        const char *name;
+        lv_obj_t *(*create)(lv_obj_t *);
+        bool size_after;
+        lv_coord_t w, h;
+    } cases[] = {
+        {"plain object, sized first", lv_obj_create, false, LV_DPI_DEF, LV_DPI_DEF},
+        {"plain object, sized after", lv_obj_create, true, 110, 34},
+        {"label, sized first", lv_label_create, false, -1, 16},
+        {"bar, sized first", lv_bar_create, false, 2 * LV_DPI_DEF, LV_DPI_DEF / 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lv_obj_t *o = c.create(scr);
+        if (!c.size_after) {
+            lv_obj_set_size(o, 110, 34);
+            lv_obj_align(o, LV_ALIGN_TOP_MID, 0, 53);
+        }
+        lv_obj_remove_style_all(o);
+        if (c.size_after) {
+            lv_obj_set_size(o, 110, 34);
+            lv_obj_align(o, LV_ALIGN_TOP_MID, 0, 53);
+        }
+        lv_obj_update_layout(o);
+        if (c.w >= 0) {
+            EXPECT_EQ(lv_obj_get_width(o), c.w);
+        }
+        EXPECT_EQ(lv_obj_get_height(o), c.h);
+        EXPECT_EQ(lv_obj_get_y(o), c.size_after ? 53 : 0);
+        lv_obj_del(o);
+    }
+}
+
 TEST_F(GuiLayout, PercentSizesFollowTheParentsContent)
 {
     lv_obj_t *p = lv_obj_create(scr);
