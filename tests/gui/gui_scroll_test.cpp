@@ -74,6 +74,38 @@ TEST_F(GuiScroll, ScrollToIsBoundedByTheContentAndMovesTheChildren)
     EXPECT_EQ(lv_obj_get_scroll_y(bar), 0);
 }
 
+// As on the device: an immediate scroll reports its begin and end at once, an
+// animated one its end only when the animation ends; a request that moves
+// nothing reports nothing, and an immediate one cuts a running animation short.
+TEST_F(GuiScroll, ScrollRequestsReportBeginAndEnd)
+{
+    struct {
+        const char *name;
+        lv_anim_enable_t first;
+        lv_coord_t first_y;
+        bool second; // an immediate request to 30 right after the first
+        std::vector<std::string> at_once, settled;
+        lv_coord_t final_y;
+    } cases[] = {
+        {"immediate", LV_ANIM_OFF, 60, false, {"begin", "end"}, {"begin", "end"}, 60},
+        {"animated", LV_ANIM_ON, 60, false, {"begin"}, {"begin", "end"}, 60},
+        {"to where it is", LV_ANIM_ON, 0, false, {}, {}, 0},
+        {"past the end, immediate", LV_ANIM_OFF, 500, false, {"begin", "end"}, {"begin", "end"}, 104},
+        {"animated, then immediate", LV_ANIM_ON, 60, true, {"begin", "begin", "end"}, {"begin", "begin", "end"}, 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lv_obj_scroll_to_y(bar, 0, LV_ANIM_OFF);
+        events.clear();
+        lv_obj_scroll_to_y(bar, c.first_y, c.first);
+        if (c.second) lv_obj_scroll_to_y(bar, 30, LV_ANIM_OFF);
+        EXPECT_EQ(events, c.at_once);
+        gui_backend_run(500);
+        EXPECT_EQ(events, c.settled);
+        EXPECT_EQ(lv_obj_get_scroll_y(bar), c.final_y);
+    }
+}
+
 TEST_F(GuiScroll, CleaningAPanelStartsItsNewContentUnscrolled)
 {
     // A tab panel scrolled down and then refilled shows the new content from its top.
