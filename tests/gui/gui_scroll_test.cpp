@@ -106,6 +106,44 @@ TEST_F(GuiScroll, ScrollRequestsReportBeginAndEnd)
     }
 }
 
+// The theme's scrollbar: 4 px wide, 6 px in from the right edge and the ends, as
+// long as the visible share of the content (148 × 160 / 264 = 89 px), at the
+// scroll position; shown by the mode.
+TEST_F(GuiScroll, ScrollbarShowsTheVisibleShare)
+{
+    struct {
+        const char *name;
+        lv_scrollbar_mode_t mode;
+        lv_coord_t scroll;
+        lv_coord_t top, bottom; // rows of the bar on the screen; 0, 0 for none
+    } cases[] = {
+        {"auto, at the top", LV_SCROLLBAR_MODE_AUTO, 0, 33 + 6, 33 + 6 + 88},
+        {"auto, at the end", LV_SCROLLBAR_MODE_AUTO, 104, 33 + 6 + 59, 33 + 6 + 59 + 88},
+        {"off", LV_SCROLLBAR_MODE_OFF, 0, 0, 0},
+        {"active, while nothing scrolls", LV_SCROLLBAR_MODE_ACTIVE, 0, 0, 0},
+        {"on", LV_SCROLLBAR_MODE_ON, 0, 33 + 6, 33 + 6 + 88},
+    };
+    const lv_coord_t x = 2 + 42 - 1 - 6 - 1; // inside the bar's 4 columns
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lv_obj_set_scrollbar_mode(bar, LV_SCROLLBAR_MODE_OFF);
+        lv_obj_scroll_to_y(bar, c.scroll, LV_ANIM_OFF);
+        gui_backend_refresh();
+        std::vector<lv_color_t> plain;
+        for (lv_coord_t y = 33; y < 193; y++) plain.push_back(gui_backend_pixel(x, y));
+        lv_obj_set_scrollbar_mode(bar, c.mode);
+        gui_backend_refresh();
+        lv_coord_t first = 0, last = 0;
+        for (lv_coord_t y = 33; y < 193; y++) {
+            if (gui_backend_pixel(x, y).full == plain[(size_t)(y - 33)].full) continue;
+            if (!first) first = y;
+            last = y;
+        }
+        EXPECT_EQ(first, c.top);
+        EXPECT_EQ(last, c.bottom);
+    }
+}
+
 TEST_F(GuiScroll, CleaningAPanelStartsItsNewContentUnscrolled)
 {
     // A tab panel scrolled down and then refilled shows the new content from its top.

@@ -2,6 +2,8 @@
 // the knob; the program sets the state without an event.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gui_screen_fixture.h"
 
 namespace {
@@ -56,8 +58,13 @@ TEST_F(GuiSwitch, DefaultSizeAndCheckedColour)
     EXPECT_EQ(lv_obj_get_width(plain), 52);
     EXPECT_EQ(lv_obj_get_height(plain), 30);
     lv_obj_add_state(sw, LV_STATE_CHECKED);
+    lv_obj_t *slider = lv_slider_create(scr);
+    lv_obj_set_pos(slider, 30, 40);
+    lv_slider_set_value(slider, 30, LV_ANIM_OFF);
     gui_backend_refresh();
     EXPECT_EQ(gui_backend_pixel(155 + 11, 157 + 11).full, lv_color_hex(0x2196F3).full); // the primary track
+    if (const char *dir = getenv("TEST_OUTPUT_DIR"))
+        gui_backend_save_png((std::string(dir) + "/switch_and_slider.png").c_str());
 }
 
 } // namespace
