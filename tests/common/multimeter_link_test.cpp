@@ -42,6 +42,29 @@ public:
     int flushes = 0, sets = 0;
 };
 
+// Forwards to Linux, but a read waits (up to a second) until `gather` bytes have
+// arrived: a pseudo-terminal hands a write over in pieces, and a pass must see
+// the whole burst the chip sent, as a UART's receive buffer holds it.
+class GatheringSerial : public LinuxSerialIo {
+public:
+    ssize_t read(int fd, void *buf, size_t len) override
+    {
+        size_t want = gather < len ? gather : len, got = 0;
+        auto *p = static_cast<uint8_t *>(buf);
+        for (int waited = 0; got < want && waited < 1000; waited += 5) {
+            struct pollfd pf = {fd, POLLIN, 0};
+            if (poll(&pf, 1, 5) != 1)
+                continue;
+            ssize_t n = LinuxSerialIo::read(fd, p + got, want - got);
+            if (n <= 0)
+                return got ? static_cast<ssize_t>(got) : n;
+            got += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    }
+    size_t gather = 0;
+};
+
 class MeterLink : public SimBoardTest {
 protected:
     void SetUp() override
@@ -88,6 +111,7 @@ protected:
     }
 
     SimMeter chip_;
+    GatheringSerial gathering_;
 };
 
 struct OptCase {
@@ -203,6 +227,7 @@ TEST_F(MeterLink, GearCommandGoesOutOnTheWire)
 
 TEST_F(MeterLink, BurstDecodesWholeFramesAndKeepsTheRest)
 {
+    board_set_serial(&gathering_);
     open_port();
     Bytes burst;
     for (double v : {1.0, 2.0, 3.0}) {
@@ -211,10 +236,12 @@ TEST_F(MeterLink, BurstDecodesWholeFramesAndKeepsTheRest)
     }
     Bytes first(burst.begin(), burst.begin() + 30), rest(burst.begin() + 30, burst.end());
     ASSERT_TRUE(chip_.write_raw(first));
+    gathering_.gather = first.size();
     uart_rx_pass();
     EXPECT_EQ(decoded(), 2);
     EXPECT_FLOAT_EQ(snap().current.value, 2.0f);
     ASSERT_TRUE(chip_.write_raw(rest));
+    gathering_.gather = rest.size();
     uart_rx_pass();
     EXPECT_EQ(decoded(), 3);
     EXPECT_FLOAT_EQ(snap().current.value, 3.0f);
@@ -222,15 +249,18 @@ TEST_F(MeterLink, BurstDecodesWholeFramesAndKeepsTheRest)
 
 TEST_F(MeterLink, GarbageBurstThenFramesRecovers)
 {
+    board_set_serial(&gathering_);
     open_port();
     Bytes garbage;
     for (int i = 0; i < 120; ++i)
         garbage.push_back(static_cast<uint8_t>((i * 97 + 0x5A) & 0xFF));
     garbage.insert(garbage.end(), {0x5A, 0xA5, 0x01});  // a header that leads nowhere
     ASSERT_TRUE(chip_.write_raw(garbage));
+    gathering_.gather = garbage.size();
     uart_rx_pass();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(chip_.write_display(SimMeterDisplay::number(4.56, 2, SIM_METER_DC)));
+    gathering_.gather = 3 * 12;
     uart_rx_pass();
     _dvom_obj o = snap();
     EXPECT_FLOAT_EQ(o.current.value, 4.56f);
