@@ -136,11 +136,18 @@ void Dvom_Uart_RX_Dispose(void)
         dvom.message |= DVOM_MSG_VALUE;
         fresh_number = d.state == DVOM_STATE_NUMBER;
     }
+    bool kept_difference = !fresh_number && dvom.numerical_state == DVOM_STATE_NUMBER && dvom.REL &&
+                           !dvom_is_empty(dvom.REL);
+    uint8_t difference_unit = dvom.current.unit;
     Dvom_gears_unit_();
     // Only a frame that gave a number is a new reading: a kept one already holds
     // the relative difference and is already in the extremes and the history.
-    if (!fresh_number)
+    if (!fresh_number) {
+        // The kept difference stays on the scale it was taken in; the frame's range would misstate it by 1,000s.
+        if (kept_difference)
+            dvom.current.unit = difference_unit;
         return;
+    }
     dvom_apply_rel(&dvom);
     dvom_update_extremes(&dvom);
 }

@@ -59,7 +59,16 @@ TEST_F(MeterRel, UnreadableFrameKeepsTheDifference)
     show_number(1.05, 2);
     show(SimMeterDisplay::text("----", DC));
     // Subtracting again from the kept difference would give 50 - 1000.
-    EXPECT_NEAR(snap().current.value, 50.0f, 1e-3);
+    _dvom_obj o = snap();
+    EXPECT_NEAR(o.current.value, 50.0f, 1e-3);
+    // Still 50 mV on the common scale, not 50 V: a reference taken from it now
+    // leaves 1100 - 50 mV of the next reading, not 1100 - 50,000.
+    EXPECT_EQ(o.current.unit, 0);
+    Dvom_REL_set(1);
+    show_number(1.10, 2);
+    o = snap();
+    EXPECT_NEAR(o.current.value, 1050.0f, 1e-3);
+    EXPECT_EQ(o.current.unit, 0);
 }
 
 TEST_F(MeterRel, OffReleasesAndExcludedGearsNeverTakeOne)
