@@ -17,8 +17,9 @@ public:
     virtual int open(const char *abs_path) = 0;
     virtual int close(int fd) = 0;
     virtual int get_attr(int fd, struct termios *t) = 0;
-    // Discards received input not yet read, then applies `t` at once; 0 or -1.
+    // Discards received input not yet read; 0 or -1.
     virtual int flush_input(int fd) = 0;
+    // Applies `t` at once; 0 or -1.
     virtual int set_attr_now(int fd, const struct termios *t) = 0;
     virtual ssize_t read(int fd, void *buf, size_t len) = 0;
     virtual ssize_t write(int fd, const void *buf, size_t len) = 0;
