@@ -50,7 +50,9 @@ void Dvom_calibration_temp_minus(void);
 
 // ---- Readers ----
 // A consistent copy of the record (the REL, history and record pointers are
-// changed only by the setters, on the main thread that also reads them).
+// changed only by the setters, on the main thread that also reads them; the
+// history ring and its curve behind them are rewritten by the decoder with every
+// reading, so they are not part of the copy).
 void dvom_snapshot(_dvom_obj *out);
 // The `message` bits of `mask` that are set, clearing them in the same step so
 // that a bit the decoder sets meanwhile is not lost.
