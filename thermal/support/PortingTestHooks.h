@@ -1,7 +1,8 @@
 #pragma once
 // Test-time replacements for the clocks and the sleep of the porting layer, so
 // that schedules of tens of seconds and NUC waits of about a second run in test
-// time. Internal to the library: nothing here leaves libthermal.so.
+// time, and an allocation failure on demand. Internal to the library: nothing
+// here leaves libthermal.so.
 //
 // Installing or restoring a clock also clears the origins of porting_get_ms and
 // porting_get_us, so the next reading of each is 0 again.
@@ -39,5 +40,12 @@ public:
     ScopedVirtualClock(const ScopedVirtualClock &) = delete;
     ScopedVirtualClock &operator=(const ScopedVirtualClock &) = delete;
 };
+
+// Lets the next `successes` allocations of porting_calloc_mem succeed, makes the
+// one after them fail (return null) and the later ones succeed again; a
+// negative count cancels a failure still pending.
+void failOneAllocationAfter(int successes);
+// Blocks porting_calloc_mem has handed out since the process started.
+int64_t allocationsGranted();
 
 }  // namespace porting_test

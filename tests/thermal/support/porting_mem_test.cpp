@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "PortingTestHooks.h"
 #include "porting.h"
 
 namespace {
@@ -95,6 +96,80 @@ INSTANTIATE_TEST_SUITE_P(BadRequests, PortingRefused,
                                            AllocCase{1, 1, -1},
                                            // more bytes than the 32-bit counters can hold
                                            AllocCase{65536, 65536, 0}, AllocCase{2, 0x40000000, 3}));
+
+// A tag's counter is a true byte count for as long as blocks are held: a block
+// that would carry it past INT32_MAX is refused instead of wrapping it.
+struct CounterCase {
+    int tag;
+    int32_t held;  // bytes the tag already holds
+    int bytes;     // the new block
+    bool granted;
+};
+
+std::ostream &operator<<(std::ostream &os, const CounterCase &c)
+{
+    return os << "tag " << c.tag << " holding " << c.held << " + " << c.bytes;
+}
+
+class PortingCounterLimit : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(PortingCounterLimit, NeverWraps)
+{
+    const CounterCase c = GetParam();
+    void *warm = porting_calloc_mem(1, 1, 0);
+    const int32_t saved = g_memArray[c.tag];
+    g_memArray[c.tag] = c.held;
+    void *block = porting_calloc_mem(c.bytes, 1, c.tag);
+    EXPECT_EQ(block != nullptr, c.granted);
+    EXPECT_EQ(g_memArray[c.tag], c.granted ? c.held + c.bytes : c.held);
+    porting_free_mem(block);
+    EXPECT_EQ(g_memArray[c.tag], c.held);
+    g_memArray[c.tag] = saved;
+    porting_free_mem(warm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limit, PortingCounterLimit,
+                         ::testing::Values(CounterCase{0, INT32_MAX - 16, 16, true},
+                                           CounterCase{0, INT32_MAX - 16, 17, false},
+                                           CounterCase{1, INT32_MAX, 1, false},
+                                           CounterCase{3, 1600000000, 1600000000, false},
+                                           CounterCase{2, INT32_MAX - 4096, 4096, true}));
+
+TEST(PortingCounters, TheReportSaturatesInsteadOfWrapping)
+{
+    void *warm = porting_calloc_mem(1, 1, 0);
+    std::array<int32_t, PORTING_TAG_COUNT> saved{};
+    for (int i = 0; i < PORTING_TAG_COUNT; ++i)
+        saved[i] = g_memArray[i];
+    g_memArray[0] = 1600000000;
+    g_memArray[3] = 1600000000;
+    EXPECT_EQ(portingMemoryInUse(), INT32_MAX);
+    for (int i = 0; i < PORTING_TAG_COUNT; ++i)
+        g_memArray[i] = saved[i];
+    porting_free_mem(warm);
+}
+
+TEST(PortingTestHook, FailsTheOneAllocationAfterTheGivenCount)
+{
+    void *warm = porting_calloc_mem(1, 1, 0);
+    Snapshot before = snapshot();
+    porting_test::failOneAllocationAfter(2);
+    void *a = porting_calloc_mem(4, 4, 1);
+    void *b = porting_calloc_mem(4, 4, 1);
+    void *c = porting_calloc_mem(4, 4, 1);
+    void *d = porting_calloc_mem(4, 4, 1);
+    porting_test::failOneAllocationAfter(-1);
+    void *e = porting_calloc_mem(4, 4, 1);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_NE(d, nullptr);
+    EXPECT_NE(e, nullptr);
+    for (void *p : {a, b, d, e})
+        porting_free_mem(p);
+    expectSame(snapshot(), before);
+    porting_free_mem(warm);
+}
 
 TEST(PortingRelease, UnknownPointerOrNullChangesNoCounter)
 {
