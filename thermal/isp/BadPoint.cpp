@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ERROR.h"
+#include "InfraredCoreAlloc.h"
 
 namespace {
 
@@ -145,14 +146,14 @@ void BadPoint::corvel_detect_BadPoint(short *dst, short *src, int w, int h)
     }
     const size_t n = static_cast<size_t>(w) * h;
     std::memcpy(dst, src, n * sizeof(short));
-    // Work buffers of this detection come from the general allocator, per call:
-    // the mode is a factory aid and never runs on a frame of the device.
+    // Work buffers of this detection are the pipeline's memory like any other
+    // (tag 0), so the memory report counts them while a frame holds them.
     const int stride = w + 4;
-    short *pad = static_cast<short *>(std::calloc(static_cast<size_t>(stride) * (h + 4), sizeof(short)));
-    unsigned short *mark = static_cast<unsigned short *>(std::calloc(n, sizeof(unsigned short)));
+    short *pad = irAlloc<short>(stride * (h + 4));
+    unsigned short *mark = irAlloc<unsigned short>(w * h);
     if (pad == nullptr || mark == nullptr) {
-        std::free(pad);
-        std::free(mark);
+        irFree(pad);
+        irFree(mark);
         return;
     }
     m_assist->PadMatrix(pad, src, w, h, 5, 5);
@@ -185,6 +186,6 @@ void BadPoint::corvel_detect_BadPoint(short *dst, short *src, int w, int h)
             }
         }
     }
-    std::free(pad);
-    std::free(mark);
+    irFree(pad);
+    irFree(mark);
 }

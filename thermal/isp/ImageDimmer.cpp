@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "InfraredCoreAlloc.h"
 #include "SpaceFilter.h"
 
 namespace {
@@ -41,10 +42,11 @@ unsigned int plateau_cumulate(unsigned short *hist, unsigned int *cum, int min, 
 
 }  // namespace
 
-ImageDimmer::ImageDimmer() : m_spaceFilter(new SpaceFilter()), m_work(new CurveWork()) {}
+// The curve tables are the pipeline's memory (tag 0), counted like its buffers.
+ImageDimmer::ImageDimmer() : m_spaceFilter(new SpaceFilter()), m_work(irAlloc<CurveWork>(1)) {}
 
 ImageDimmer::~ImageDimmer() {
-    delete m_work;
+    irFree(m_work);
     delete m_spaceFilter;
 }
 
@@ -68,6 +70,7 @@ ImageDimmer::Levels ImageDimmer::startCurve(short *src, int w, int h, int up, in
 
 void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, int up, int down, int brightness,
                                   int contrast, int restrain, int /*frame*/, int *state, int maxGain, int offset) {
+    if (!m_work) return;
     unsigned char *table = m_work->table;
     const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, false);
     const int gain = linear_gain(range, restrain, contrast, maxGain);
@@ -78,6 +81,7 @@ void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, 
 
 void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
                                       int rangeMax, int mid, int /*frame*/, int *state, int offset) {
+    if (!m_work) return;
     unsigned char *table = m_work->table;
     unsigned int *cum = m_work->cum;
     const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, true);
@@ -95,6 +99,7 @@ void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int
 void ImageDimmer::DRCMix(unsigned char *dst, short *src, int w, int h, int contrast, int brightness, int restrain,
                          int rangeMax, int mid, int plat, int up, int down, int /*frame*/, int *state, int maxGain,
                          int offset) {
+    if (!m_work) return;
     unsigned char *table = m_work->table;
     unsigned int *cum = m_work->cum;
     const auto [max, min, high, low, mean, u] = startCurve(src, w, h, up, down, offset, state, true);
@@ -165,6 +170,7 @@ void ImageDimmer::DRCManualTone1(unsigned char *dst, short *src, int w, float ra
 }
 
 void ImageDimmer::DRCPersonMedical(unsigned char *dst, short *src, int w, int h, int tbase, int /*high*/) {
+    if (!m_work) return;
     const int n = w * h;
     if (n <= 0) return;
     const int T = tbase - 200;
@@ -256,6 +262,7 @@ void ImageDimmer::FixedPointIIE(unsigned char *dst, short *src, int w, int h, st
     const int thr = p->iie_detail_thr;
     for (int i = 0; i < n; ++i) detail[i] = (short)std::clamp(src[i] - baseY16[i], -thr, thr);
     applyCurve(baseY8, baseY16, w, h, p, frame, state, maxGain, offset);
-    const int coef = p->iie_enhance_coef;
+    // 64-bit product: a large coefficient (2,000,000 x 20 x 64) overflowed int.
+    const long long coef = p->iie_enhance_coef;
     for (int i = 0; i < n; ++i) dst[i] = clamp_byte(baseY8[i] + ((coef * detail[i] * 64) >> 10));
 }

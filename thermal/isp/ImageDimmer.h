@@ -14,6 +14,9 @@ public:
     ImageDimmer(const ImageDimmer &) = delete;
     ImageDimmer &operator=(const ImageDimmer &) = delete;
 
+    // False when the curve tables could not be allocated; the curves then write nothing.
+    bool isReady() const { return m_work != nullptr; }
+
     // Detail enhancement: a Gaussian base layer is compressed by the chosen curve
     // and the clipped, amplified detail (src - base) is added back.
     void FixedPointIIE(unsigned char *dst, short *src, int w, int h, stIrPara *p, int *posTable, short *detail,
@@ -49,7 +52,7 @@ private:
     Levels startCurve(short *src, int w, int h, int up, int down, int offset, int *state, bool cumulative);
 
     // The curve tables span every Y16 value (about 450 KB together): they live with
-    // the stage, allocated once, never on the frame thread's stack.
+    // the stage, allocated once (tag 0), never on the frame thread's stack.
     static constexpr int kBins = 65536;
     struct CurveWork {
         unsigned char table[kBins];

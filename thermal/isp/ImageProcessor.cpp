@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <new>
 
 #include "ColorLayout.h"
 #include "CorvelLog.h"
@@ -14,6 +16,7 @@
 #include "InfraredCore.h"
 #include "SR_BICUBIC.h"
 #include "ZoomY16.h"
+#include "ZoomedSize.h"
 #include "porting.h"
 
 namespace {
@@ -32,19 +35,21 @@ int pixel_format_colour_type(int format) {
 }
 
 ImageProcessor::ImageProcessor(ITAMode mode, int width, int height, float scale, ITAPixelFormat format)
-    : m_core(new CInfraredCore(width, height, scale)), m_mode(mode), m_width(width), m_height(height),
+    : m_core(new (std::nothrow) CInfraredCore(width, height, scale)), m_mode(mode), m_width(width), m_height(height),
       m_scale(scale), m_logger(nullptr), m_debugger(nullptr), m_avgB(0), m_status(0), m_colorOut(true),
       m_equalLineType(ITA_EQUAL_NONE), m_drtType((ITADRTType)2), m_repeatCorrection(0), m_bThreshold(400),
       m_srBicubic(nullptr), m_zoomY16(nullptr), m_accelerate(0), m_zoomY16Accelerate(0), m_biCubicAccelerate(0),
       m_start(0), m_stop(0),
       m_potCoverSwitch(false), m_snapshotPending(false), m_recordX16Open(false), m_recordY16Open(false),
-      m_costSwitch(false), m_costTotal(0.0f) {
+      m_costSwitch(false), m_costTotal(0.0f), m_ready(false) {
+    if (!m_core || !m_core->isReady()) return;
     const bool x16 = isX16();
-    m_core->put_nuc_switch(x16);
-    m_core->put_rpbp_switch(x16);
-    m_core->put_tff_switch(x16);
-    m_core->put_rn_switch(x16);
-    m_core->put_rvs_switch(x16);
+    // The stages of the raw-frame modes need their buffers from the start.
+    const int switchedOn[] = {m_core->put_nuc_switch(x16), m_core->put_rpbp_switch(x16),
+                              m_core->put_tff_switch(x16), m_core->put_rn_switch(x16),
+                              m_core->put_rvs_switch(x16)};
+    m_ready = std::none_of(std::begin(switchedOn), std::end(switchedOn),
+                           [](int ret) { return ret == ITA_OUT_OF_MEMORY; });
     m_core->put_rhs_switch(false);
     m_core->put_sp_switch(false);
     m_core->put_iie_switch(false);
@@ -81,21 +86,15 @@ void ImageProcessor::log(int level, const char *format, ...) {
 
 void ImageProcessor::setLogger(CorvelLog *logger) {
     m_logger = logger;
-    m_core->setLogger(logger);
+    if (m_core) m_core->setLogger(logger);
 }
 
-// Bytes of the core's colour buffers at the zoom now in force: int(4*w*h*z*z),
-// raised to the zoomed RGBA picture when float rounding left it short, as the
-// core sizes them. No copy reads or writes past them.
+// Bytes of the core's colour buffers at the zoom now in force, by the rule the
+// core sizes them with. No copy reads or writes past them.
 int ImageProcessor::colourCapacity() {
     float zoom = 1.0f;
     m_core->get_ImgZoom(&zoom);
-    const float bytes = 4.0f * (float)(m_width * m_height) * zoom * zoom;
-    if (!(bytes >= 0.0f && bytes < 2147483520.0f)) return 0;
-    const long long picture =
-        color_image_bytes(COLOR_RGBA8888, (int)((float)m_width * zoom), (int)((float)m_height * zoom));
-    const long long capacity = std::max((long long)bytes, picture);
-    return capacity <= 2147483647LL ? (int)capacity : 0;
+    return std::max(0, zoomed_capacity(m_width, m_height, zoom, 4));
 }
 
 int ImageProcessor::process(short *frame, int len, ITA_ISP_RES *res) {
@@ -248,8 +247,8 @@ int ImageProcessor::getImageInfo(ITARotateType rotate, ITAPixelFormat format, IT
     if (rotate == ITA_ROTATE_90 || rotate == ITA_ROTATE_270) std::swap(w, h);
     info->w = w;
     info->h = h;
-    info->imgW = (int)((float)w * m_scale);
-    info->imgH = (int)((float)h * m_scale);
+    info->imgW = zoomed_side(w, m_scale);
+    info->imgH = zoomed_side(h, m_scale);
     info->y16Len = w * h;
     if ((int)format < 0 || (int)format > 11) return ITA_UNSUPPORT_OPERATION;
     info->imgDataLen = (int)color_image_bytes(pixel_format_colour_type(format), info->imgW, info->imgH);

@@ -72,6 +72,10 @@ public:
     ImageProcessor(const ImageProcessor &) = delete;
     ImageProcessor &operator=(const ImageProcessor &) = delete;
 
+    // False when the core, its buffers or the buffers of the stages switched on
+    // at construction could not be allocated.
+    bool isReady() const { return m_ready; }
+
     // Per frame. len is the raw frame in bytes (at least 2 * width * height).
     int process(short *frame, int len, ITA_ISP_RES *res);
     int copyY8(short *frame, int len, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
@@ -170,4 +174,5 @@ private:
     // (the record's last float, which the core's stages do not fill).
     bool m_costSwitch;
     float m_costTotal;
+    bool m_ready;
 };

@@ -11,6 +11,7 @@
 #include "InfraredCore.h"
 #include "SR_BICUBIC.h"
 #include "ZoomY16.h"
+#include "ZoomedSize.h"
 
 int ImageProcessor::zoomY16(short *src, int srcW, int srcH, short *dst, int dstW, int dstH) {
     if (!src || !dst) return ITA_NULL_PTR_ERR;
@@ -80,8 +81,8 @@ int ImageProcessor::convertY8(const unsigned char *y8, int w, int h, unsigned ch
     // step must fit both the work area (the core's colour buffer) and dst.
     const int rw = (rotate && (rotateType == 0 || rotateType == 2)) ? h : w;
     const int rh = (rotate && (rotateType == 0 || rotateType == 2)) ? w : h;
-    const int zw = zoom != 1.0f ? (int)((float)rw * zoom) : rw;
-    const int zh = zoom != 1.0f ? (int)((float)rh * zoom) : rh;
+    const int zw = zoom != 1.0f ? zoomed_side(rw, zoom) : rw;
+    const int zh = zoom != 1.0f ? zoomed_side(rh, zoom) : rh;
     const long long picture = color_image_bytes(colourType, dstW, dstH);
     const int capacity = colourCapacity();
     if (dstW != zw || dstH != zh || picture < 0 || dstLen < picture || dstLen < w * h || w * h > capacity ||
@@ -90,6 +91,10 @@ int ImageProcessor::convertY8(const unsigned char *y8, int w, int h, unsigned ch
     // The zoom table describes the core's own frame.
     if (zoom != 1.0f && zoomType == 2 && !(w == m_width && h == m_height)) return ITA_ILLEGAL_PAPAM_ERR;
 
+    // The rotation and the zoom resize the image records they are given: this
+    // conversion works on records of its own, so a frame running on another
+    // thread keeps the sizes its buffers were made for.
+    IrContentCopy records(*c->getContent());
     unsigned char *work = c->getDstColor();
     std::memset(work, 0, std::min(dstLen, capacity));
     if (mode == ITA_Y8_LIMITED_RANGE)
@@ -98,7 +103,7 @@ int ImageProcessor::convertY8(const unsigned char *y8, int w, int h, unsigned ch
         std::memcpy(work, y8, (size_t)w * h);
     int cw = w, ch = h;
     if (rotate) {
-        transform->Rotation(dst, work, cw, ch, rotateType, c->getContent());
+        transform->Rotation(dst, work, cw, ch, rotateType, &records.content);
         std::memcpy(work, dst, (size_t)cw * ch);
         if (rotateType == 0 || rotateType == 2) std::swap(cw, ch);
     }
@@ -110,8 +115,7 @@ int ImageProcessor::convertY8(const unsigned char *y8, int w, int h, unsigned ch
         stIrPara para{};
         para.rotate_switch = rotate;
         para.rotate_type = rotateType;
-        c->stages().imageZoom->Resize(dst, work, cw, ch, zoom, zoomType, c->getContent(), c->getResizeTable(),
-                                      &para);
+        c->stages().imageZoom->Resize(dst, work, cw, ch, zoom, zoomType, &records.content, c->getResizeTable(), &para);
         std::memcpy(work, dst, (size_t)dstW * dstH);
     }
     c->PseudoColor(dst, work, dstH, dstW, palette, colourType);

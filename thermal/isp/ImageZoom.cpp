@@ -9,18 +9,15 @@
 #endif
 
 #include "ERROR.h"
+#include "InfraredCoreAlloc.h"
 #include "ScalerKernels.h"
+#include "ZoomedSize.h"
 
 namespace {
 
 // Widest output row that the table pass buffers; wider rows fall back to the
 // per-pixel form of the same arithmetic.
 constexpr int kMaxRowBuffer = 4096;
-
-// Zoomed size as the picture records, the colour buffers and the table
-// allocation count it: the float product truncated. (The double product is one
-// smaller at many scales, 2.3 among them: 275 instead of 276 columns for 120.)
-inline int zoomed_size(int size, double zoom) { return (int)((float)size * (float)zoom); }
 
 void fill_axis(unsigned short *idx, unsigned short *frac, int n, int size, double zoom) {
     const float step = (float)(1.0 / zoom);
@@ -112,14 +109,15 @@ struct ZoomRowWork {
     SplitRow rowA, rowB;
 };
 
-ImageZoom::ImageZoom() : m_rows(new ZoomRowWork()) {}
+// The row buffers are the pipeline's memory (tag 0), counted like its buffers.
+ImageZoom::ImageZoom() : m_rows(irAlloc<ZoomRowWork>(1)) {}
 
-ImageZoom::~ImageZoom() { delete m_rows; }
+ImageZoom::~ImageZoom() { irFree(m_rows); }
 
 void ImageZoom::GetTable(int h, int w, double zoomY, double zoomX, unsigned short *table) {
     if (!table || w <= 0 || h <= 0) return;
-    const int nA = zoomed_size(w, zoomX);
-    const int nB = zoomed_size(h, zoomY);
+    const int nA = zoomed_side(w, zoomX);
+    const int nB = zoomed_side(h, zoomY);
     if (nA < 0 || nB < 0) return;
     unsigned short *colIdx = table;
     unsigned short *colFrac = colIdx + nA + 1;
@@ -134,8 +132,8 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
                                unsigned short *table, stIrPara *para) {
     if (!table || !src || !dst) return ITA_NULL_PTR_ERR;
     if (h <= 0 || w <= 0) return ITA_ILLEGAL_PAPAM_ERR;
-    const int outH = zoomed_size(h, zoomY);
-    const int outW = zoomed_size(w, zoomX);
+    const int outH = zoomed_side(h, zoomY);
+    const int outW = zoomed_side(w, zoomX);
     if (outH <= 0 || outW <= 0) return ITA_ILLEGAL_PAPAM_ERR;
 
     // The table is built for the unrotated frame; after a quarter turn the rows
@@ -150,7 +148,7 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
     const unsigned short *rowIdx = quarter ? first : second;
     const unsigned short *rowFrac = rowIdx + (quarter ? firstN : secondN) + 1;
 
-    if (outW > kMaxRowBuffer) {
+    if (outW > kMaxRowBuffer || m_rows == nullptr) {
         for (int y = 0; y < outH; ++y) {
             const int y0 = std::min((int)rowIdx[y], h - 1);
             const int y1 = std::min(y0 + 1, h - 1);

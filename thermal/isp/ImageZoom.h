@@ -15,6 +15,10 @@ public:
     ImageZoom(const ImageZoom &) = delete;
     ImageZoom &operator=(const ImageZoom &) = delete;
 
+    // False when the row buffers could not be allocated; the table pass then
+    // takes its direct (slower) path.
+    bool isReady() const { return m_rows != nullptr; }
+
     void Resize(unsigned char *dst, unsigned char *src, int w, int h, float zoom, int type, stIrContent *content,
                 unsigned short *table, stIrPara *para) override;
     void bicubic_y16(short *dst, short *src, int w, int h, float zoom) override;
@@ -33,6 +37,6 @@ public:
 
 private:
     // Row buffers of the table pass (about 80 KB): kept with the stage, allocated
-    // once, never on the frame thread's stack.
+    // once (tag 0), never on the frame thread's stack.
     ZoomRowWork *m_rows;
 };

@@ -8,6 +8,7 @@
 #include "CorvelLog.h"
 #include "ERROR.h"
 #include "InfraredCoreAlloc.h"
+#include "ZoomedSize.h"
 #include "porting.h"
 
 CInfraredCore::CInfraredCore() : CInfraredCore(256, 192, 1.0f) {}
@@ -24,11 +25,11 @@ CInfraredCore::CInfraredCore(int width, int height, float zoom)
       mat_weight_sum(nullptr), m_weightSum2(nullptr), m_y16Out(nullptr), m_y16OutW(0), m_y16OutH(0),
       m_y8Out(nullptr), m_y8OutW(0), m_y8OutH(0), m_src{}, m_dst{}, m_content{}, m_para{},
       m_customPalette(nullptr), m_custom(false), m_logger(nullptr), m_stages{}, m_start(0), m_stop(0),
-      m_workerCores(2), m_cost(nullptr), m_costSwitch(false), m_ready(false)
+      m_workerCores(2), m_cost(nullptr), m_costSwitch(false), m_ready(false), m_stagesReady(false)
 {
     // int(w * h * 0.005) in float arithmetic: 54 for 120x90.
     m_maxBadPoint = static_cast<int>(static_cast<float>(m_width * m_height) * m_badPointRatio);
-    irBuildPlainStages(&m_stages);
+    m_stagesReady = irBuildPlainStages(&m_stages);
     IRContentInitialize();
     IRParaInitialize();
 }
@@ -41,23 +42,21 @@ CInfraredCore::~CInfraredCore()
 
 int CInfraredCore::resizeTableEntries(float zoom) const
 {
-    const int cols = irCount(m_width * zoom);
-    const int rows = irCount(m_height * zoom);
+    const int cols = zoomed_side(m_width, zoom);
+    const int rows = zoomed_side(m_height, zoom);
     return (cols < 0 || rows < 0) ? -1 : 2 * (cols + rows + 2);
 }
 
 int CInfraredCore::colourBufferBytes(float zoom) const
 {
-    // int(4*w*h*z*z), and never less than the zoomed picture the zoom stage makes
-    // (int(w*z) x int(h*z) RGBA), whatever the float rounding of the two.
-    const int bytes = irCount(4.0f * m_width * m_height * zoom * zoom);
-    const int cols = irCount(m_width * zoom);
-    const int rows = irCount(m_height * zoom);
-    if (bytes < 0 || cols < 0 || rows < 0) {
-        return -1;
-    }
-    const int64_t picture = 4LL * cols * rows;
-    return picture > bytes ? (picture > INT32_MAX ? -1 : static_cast<int>(picture)) : bytes;
+    // Never less than the zoomed RGBA picture the zoom stage makes.
+    return zoomed_capacity(m_width, m_height, zoom, 4);
+}
+
+int CInfraredCore::isothermMapEntries(float zoom) const
+{
+    // One entry per pixel of the zoomed picture.
+    return zoomed_capacity(m_width, m_height, zoom, 1);
 }
 
 void CInfraredCore::IRContentInitialize()
@@ -261,8 +260,9 @@ int CInfraredCore::AccelerateInitialize(int type)
         return ITA_UNSUPPORT_OPERATION;
     }
     irDeleteStages(&m_stages);
-    irBuildPlainStages(&m_stages);
-    return ITA_OK;
+    // Without its stages the core runs no frame until a set is built again.
+    m_stagesReady = irBuildPlainStages(&m_stages);
+    return m_stagesReady ? ITA_OK : ITA_OUT_OF_MEMORY;
 }
 
 int CInfraredCore::setAccelerate(ITAAccelerateType type) { return AccelerateInitialize(static_cast<int>(type)); }

@@ -29,8 +29,9 @@ public:
     // Stage parameters a core starts from, before the ones its size and zoom set.
     static stIrPara InitialPara();
 
-    // False when a buffer of construction could not be had; such a core runs no frame.
-    bool isReady() const { return m_ready; }
+    // False when a buffer of construction or a stage could not be had; such a
+    // core runs no frame.
+    bool isReady() const { return m_ready && m_stagesReady; }
 
     void InfraredImageProcess();
     void PseudoColor(unsigned char *dst, unsigned char *src, int height, int width, int palette, int colourType);
@@ -255,6 +256,7 @@ private:
     bool allocIieBuffers();
     int resizeTableEntries(float zoom) const;
     int colourBufferBytes(float zoom) const;
+    int isothermMapEntries(float zoom) const;
 
     int m_width;
     int m_height;
@@ -316,5 +318,6 @@ private:
     int m_workerCores;
     ITAAlgorCostTime *m_cost;
     bool m_costSwitch;
-    bool m_ready;
+    bool m_ready;        // buffers of construction
+    bool m_stagesReady;  // the stage set
 };

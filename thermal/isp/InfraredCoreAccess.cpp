@@ -268,7 +268,7 @@ int CInfraredCore::put_rn_gray_std(int value)
 int CInfraredCore::get_rn_win_size(int *value) const { return copyOut(value, m_para.rn_win_size); }
 int CInfraredCore::put_rn_win_size(int value)
 {
-    if (value < 1 || value > kMaxPosWindow) {
+    if (value != kFilterWindow) {
         return ITA_ARG_OUT_OF_RANGE;
     }
     m_para.rn_win_size = value;

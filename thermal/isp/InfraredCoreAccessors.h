@@ -49,5 +49,7 @@ bool allocWhereAbsent(T *&buffer, int count)
     return buffer != nullptr;
 }
 
-// Largest window the 512-entry position tables hold.
-constexpr int kMaxPosWindow = 22;
+// The one window the space filters and the detail enhancement's Gaussian
+// filter run with: a position table built for any other window would not sum
+// to 1.0 over the nine values they read (5 x 5 turned a flat 1000 into 109).
+constexpr int kFilterWindow = 3;

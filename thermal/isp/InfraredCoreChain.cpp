@@ -45,7 +45,7 @@ void CInfraredCore::costStop(int slot)
 
 void CInfraredCore::InfraredImageProcess()
 {
-    if (!m_ready) {
+    if (!isReady()) {
         return;
     }
     for (stIrImage *img : {&m_src, &m_dst}) {
@@ -213,6 +213,9 @@ void CInfraredCore::PseudoColor(unsigned char *dst, unsigned char *src, int heig
         return;
     }
     unsigned char *customData = m_custom ? irCustomPaletteData(m_customPalette) : nullptr;
-    m_stages.colorspace->InfraredPseudoColor(dst, src, height, width, palette, colourType, &m_content, m_custom,
-                                             customData);
+    // The stage marks the bytes per pixel in the records it is given: a picture
+    // coloured outside the chain must not change those of the running frame.
+    IrContentCopy records(m_content);
+    m_stages.colorspace->InfraredPseudoColor(dst, src, height, width, palette, colourType, &records.content,
+                                             m_custom, customData);
 }

@@ -29,7 +29,7 @@ int CInfraredCore::put_iie_switch(bool value)
 int CInfraredCore::get_iie_win_size(int *value) const { return copyOut(value, m_para.iie_win_size); }
 int CInfraredCore::put_iie_win_size(int value)
 {
-    if (value < 1 || value > kMaxPosWindow) {
+    if (value != kFilterWindow) {
         return ITA_ARG_OUT_OF_RANGE;
     }
     m_para.iie_win_size = value;
@@ -193,7 +193,7 @@ int CInfraredCore::put_ImgZoom(float value)
         ok = table != nullptr;
     }
     if (ok && m_para.psdclr_equallinemode) {
-        y16Zoom = irAlloc<short>(irCount(m_width * value * value * m_height));
+        y16Zoom = irAlloc<short>(isothermMapEntries(value));
         ok = y16Zoom != nullptr;
     }
     if (!ok) {
@@ -215,10 +215,11 @@ int CInfraredCore::put_ImgZoom(float value)
             m_stages.imageZoom->GetTable(m_height, m_width, value, value, table);
         }
     }
-    if (y16Zoom) {
-        irFree(y16ArrZoom);
-        y16ArrZoom = y16Zoom;
-    }
+    // A map made for the old zoom is replaced, or dropped while the isotherms
+    // are off so that switching them on makes one for this zoom; kept, it
+    // would be too small for a larger picture.
+    irFree(y16ArrZoom);
+    y16ArrZoom = y16Zoom;
     return ITA_OK;
 }
 
@@ -293,8 +294,7 @@ int CInfraredCore::put_psdclr_equallinemode(bool value)
         if (m_stages.colorspace == nullptr) {
             return ITA_UNSUPPORT_OPERATION;
         }
-        const float z = m_para.ImgZoom;
-        if (!allocWhereAbsent(y16ArrZoom, irCount(m_width * z * z * m_height))) {
+        if (!allocWhereAbsent(y16ArrZoom, isothermMapEntries(m_para.ImgZoom))) {
             return ITA_OUT_OF_MEMORY;
         }
         m_para.psdclr_switch = true;

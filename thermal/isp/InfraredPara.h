@@ -27,6 +27,23 @@ typedef struct {
     unsigned short *ResizeTable;    // zoom table, present only for zoom type 2
 } stIrContent;
 
+// A private copy of a frame descriptor and of its two image records, for work
+// outside the chain: the stages resize (rotation, zoom) and mark (colour) the
+// records they are given, and a frame may be running on another thread.
+struct IrContentCopy {
+    stIrImage src;
+    stIrImage dst;
+    stIrContent content;
+
+    explicit IrContentCopy(const stIrContent &c) : src(*c.pst_src_img), dst(*c.pst_dst_img), content(c)
+    {
+        content.pst_src_img = &src;
+        content.pst_dst_img = &dst;
+    }
+    IrContentCopy(const IrContentCopy &) = delete;
+    IrContentCopy &operator=(const IrContentCopy &) = delete;
+};
+
 // Isotherm settings; the second word packs the upper Y16 (low half) and the
 // lower Y16 (high half) as they travel through put_psdclr_equallinepara.
 typedef struct {

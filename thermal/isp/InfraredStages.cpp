@@ -1,5 +1,7 @@
 #include "InfraredStages.h"
 
+#include <new>
+
 #include "BadPoint.h"
 #include "Colorspace.h"
 #include "CustomPalette.h"
@@ -13,19 +15,30 @@
 #include "SpaceFilter.h"
 #include "TimeFilter.h"
 
-void irBuildPlainStages(IrStageSet *set)
+bool irBuildPlainStages(IrStageSet *set)
 {
-    set->nucb2p = new Nucb2p();
-    set->badPoint = new BadPoint();
-    set->removeStripe = new RemoveStripe();
-    set->timeFilter = new TimeFilter();
-    set->colorspace = new Colorspace();
-    set->spaceFilter = new SpaceFilter();
-    set->imageZoom = new ImageZoom();
-    set->transform = new InfraredTransform();
-    set->imageDimmer = new ImageDimmer();
-    set->infraredGray = new InfraredGray();
-    set->potCover = new PotCoverRestrain();
+    *set = IrStageSet{};
+    try {
+        set->nucb2p = new Nucb2p();
+        set->badPoint = new BadPoint();
+        set->removeStripe = new RemoveStripe();
+        set->timeFilter = new TimeFilter();
+        set->colorspace = new Colorspace();
+        set->spaceFilter = new SpaceFilter();
+        auto *zoom = new ImageZoom();
+        set->imageZoom = zoom;
+        set->transform = new InfraredTransform();
+        auto *dimmer = new ImageDimmer();
+        set->imageDimmer = dimmer;
+        set->infraredGray = new InfraredGray();
+        set->potCover = new PotCoverRestrain();
+        if (zoom->isReady() && dimmer->isReady())
+            return true;
+    } catch (const std::bad_alloc &) {
+        // A stage that could not be built: the set is taken down below.
+    }
+    irDeleteStages(set);
+    return false;
 }
 
 void irDeleteStages(IrStageSet *set)

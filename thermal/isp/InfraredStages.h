@@ -31,7 +31,9 @@ struct IrStageSet {
 };
 
 // Fills every pointer of the plain set (null where the class is not built).
-void irBuildPlainStages(IrStageSet *set);
+// False, with every pointer null, when a stage or its work area could not be
+// allocated.
+bool irBuildPlainStages(IrStageSet *set);
 // Deletes every stage and nulls the pointers.
 void irDeleteStages(IrStageSet *set);
 

@@ -36,6 +36,9 @@ public:
     CorvelLog(const CorvelLog &) = delete;
     CorvelLog &operator=(const CorvelLog &) = delete;
 
+    // False when the line buffer, the lock or the file logger could not be had.
+    bool isReady() const { return m_line != nullptr && m_mutex != 0 && m_logger != nullptr; }
+
     int setMode(DBG_MODE_T mode);
     DBG_MODE_T getMode() const { return m_mode; }
     void registerOutputFunc(CorvelLogOutputFunc callback, int cameraID, void *userParam);

@@ -12,6 +12,8 @@ public:
     static const int *rvsTable(const CInfraredCore &c) { return c.m_rvsGreyTable; }
     static const int *rhsTable(const CInfraredCore &c) { return c.m_rhsGreyTable; }
     static const int *rnPosTable(const CInfraredCore &c) { return c.m_rnPosTable; }
+    static const int *iiePosTable(const CInfraredCore &c) { return c.m_iiePosTable; }
+    static const short *isothermMap(const CInfraredCore &c) { return c.y16ArrZoom; }
     static const int *rnGreyTable(const CInfraredCore &c) { return c.m_rnGreyTable; }
     static const unsigned char *srcColour(const CInfraredCore &c) { return c.m_src.puc_data; }
 

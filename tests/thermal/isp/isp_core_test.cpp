@@ -150,6 +150,12 @@ TEST(CoreAccessors, ReturnCodes)
          ITA_ARG_OUT_OF_RANGE},
         {"stripe window 0", [](auto &c) { return c.put_rhs_win_width(0); }, ITA_ARG_OUT_OF_RANGE},
         {"position window beyond 512 entries", [](auto &c) { return c.put_rn_win_size(23); }, ITA_ARG_OUT_OF_RANGE},
+        {"space filter window 5", [](auto &c) { return c.put_rn_win_size(5); }, ITA_ARG_OUT_OF_RANGE},
+        {"space filter window 1", [](auto &c) { return c.put_rn_win_size(1); }, ITA_ARG_OUT_OF_RANGE},
+        {"space filter window 3", [](auto &c) { return c.put_rn_win_size(3); }, ITA_OK},
+        {"detail window 5", [](auto &c) { return c.put_iie_win_size(5); }, ITA_ARG_OUT_OF_RANGE},
+        {"detail window 2", [](auto &c) { return c.put_iie_win_size(2); }, ITA_ARG_OUT_OF_RANGE},
+        {"detail window 3", [](auto &c) { return c.put_iie_win_size(3); }, ITA_OK},
         {"accelerate type 5", [](auto &c) { return c.setAccelerate(static_cast<ITAAccelerateType>(5)); },
          ITA_ERROR},
         {"NEON stages refused", [](auto &c) { return c.setAccelerate(ITA_ACCELERATE_NEON); },
@@ -193,15 +199,48 @@ TEST(CoreAccessors, StagesNotBuiltCannotBeSwitchedOn)
     EXPECT_EQ(core.getFrameCount(), 1);
 }
 
+// The position tables must sum to 1.0 (4096) over the nine values the 3x3
+// filters read; a table built for a wider window turned a flat 1000 into 109.
+TEST(CoreTables, PositionTablesStayThreeByThreeWhateverWindowIsAskedFor)
+{
+    CInfraredCore core(120, 90, 1.0f);
+    core.put_rn_win_size(5);
+    core.put_iie_win_size(5);
+    core.put_rn_dist_std(5);
+    core.put_iie_pos_std(5);
+    for (const int *table : {Access::rnPosTable(core), Access::iiePosTable(core)}) {
+        int sum = 0;
+        for (int k = 0; k < 9; ++k) {
+            sum += table[k];
+        }
+        EXPECT_NEAR(sum, 4096, 9);
+    }
+}
+
+// Bytes the stages themselves hold from construction on (the compression
+// curve tables and the zoom row buffers).
+int32_t stageWorkBytes()
+{
+    const int32_t before = tag0();
+    IrStageSet set;
+    EXPECT_TRUE(irBuildPlainStages(&set));
+    const int32_t bytes = tag0() - before;
+    irDeleteStages(&set);
+    EXPECT_EQ(tag0(), before);
+    return bytes;
+}
+
 TEST(CoreBuffers, AllocatedAtTagZeroOnFirstSwitchOnAndFreedAtDestruction)
 {
     const int w = 120, h = 90, n = w * h;
     const int pad = (w + 15) * (h + 15) * 2;
+    const int32_t stages = stageWorkBytes();
+    EXPECT_GT(stages, 65536 * 7);  // the compression tables: 1 + 2 + 4 bytes per Y16 value
     const int32_t base = tag0();
     auto core = std::make_unique<CInfraredCore>(w, h, 1.0f);
-    // Y16 pair, colour pair, bordered pad, pot-cover model, two int32 sum planes,
-    // zoom table of 2 * (w + h + 2) entries.
-    EXPECT_EQ(tag0() - base, 4 * n + 8 * n + pad + 2 * n + 8 * n + 4 * (w + h + 2));
+    // Stage work areas, Y16 pair, colour pair, bordered pad, pot-cover model,
+    // two int32 sum planes, zoom table of 2 * (w + h + 2) entries.
+    EXPECT_EQ(tag0() - base, stages + 4 * n + 8 * n + pad + 2 * n + 8 * n + 4 * (w + h + 2));
 
     struct Step {
         const char *name;
@@ -264,6 +303,92 @@ TEST(CoreZoom, ReallocatesColourBuffersAndKeepsThemOnFailure)
 // Picture size of each colour type, for the frame size and, after a zoomed frame,
 // for the zoomed size: 120x90 at 2.7 is 324x243, whose odd height leaves 4:2:0
 // a partial last block row.
+// Every buffer holding a zoomed picture follows the zoom: the isotherm map holds
+// at least one entry per pixel of the zoomed picture at every scale (its float
+// size int(w*z*z*h) was one short at 3.1, 5.7 and 6.1).
+int blockBytes(const void *block)
+{
+    for (int i = 0; i < g_nodeSize; ++i) {
+        if (g_pNode[i].block == block) {
+            return g_pNode[i].bytes;
+        }
+    }
+    return -1;
+}
+
+TEST(CoreZoom, IsothermMapHoldsTheZoomedPictureAtEveryScale)
+{
+    const int w = 120, h = 90;
+    CInfraredCore core(w, h, 1.0f);
+    ASSERT_EQ(core.put_psdclr_equallinemode(true), ITA_OK);
+    for (int tenths = 10; tenths <= 200; ++tenths) {
+        const float z = static_cast<float>(tenths) / 10.0f;
+        ASSERT_EQ(core.put_ImgZoom(z), ITA_OK) << z;
+        const int pixels = static_cast<int>(w * z) * static_cast<int>(h * z);
+        const int capacity = blockBytes(Access::isothermMap(core)) / 2;
+        EXPECT_GE(capacity, pixels) << "scale " << z;
+    }
+}
+
+// Scale changes and isotherm switches in any order, each followed by a frame
+// that paints the isotherms at the zoomed size (the sanitizer sees any write
+// past the map or the colour buffers).
+struct ZoomStep {
+    enum Kind { Scale, IsothermOn, IsothermOff, Frame } kind;
+    float zoom;
+};
+
+struct ZoomSequence {
+    const char *name;
+    std::vector<ZoomStep> steps;
+};
+
+class CoreZoomSequence : public ::testing::TestWithParam<ZoomSequence> {};
+
+TEST_P(CoreZoomSequence, PaintsTheIsothermsWithinItsBuffers)
+{
+    const int w = 120, h = 90;
+    CInfraredCore core(w, h, 1.0f);
+    ASSERT_EQ(core.put_psdclr_equallinepara(0, 500 | (100 << 16), 0xFF0000, 0), ITA_OK);
+    for (const ZoomStep &s : GetParam().steps) {
+        switch (s.kind) {
+        case ZoomStep::Scale:
+            ASSERT_EQ(core.put_ImgZoom(s.zoom), ITA_OK);
+            break;
+        case ZoomStep::IsothermOn:
+            ASSERT_EQ(core.put_psdclr_equallinemode(true), ITA_OK);
+            break;
+        case ZoomStep::IsothermOff:
+            ASSERT_EQ(core.put_psdclr_equallinemode(false), ITA_OK);
+            break;
+        case ZoomStep::Frame: {
+            short *y16 = core.getSrcY16();
+            for (int i = 0; i < w * h; ++i) {
+                y16[i] = static_cast<short>(i % w * 10);
+            }
+            core.InfraredImageProcess();
+            float z = 0.0f;
+            core.get_ImgZoom(&z);
+            EXPECT_EQ(core.get_colorimg_bytenum(), 3 * static_cast<int>(w * z) * static_cast<int>(h * z));
+            break;
+        }
+        }
+    }
+}
+
+const ZoomStep kOn{ZoomStep::IsothermOn, 0}, kOff{ZoomStep::IsothermOff, 0}, kFrame{ZoomStep::Frame, 0};
+ZoomStep scale(float z) { return {ZoomStep::Scale, z}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CoreZoomSequence,
+    ::testing::Values(ZoomSequence{"ScaleWhileOffThenOn", {scale(2.7f), kOn, kFrame}},
+                      ZoomSequence{"OnOffScaleOn", {kOn, kFrame, kOff, scale(2.7f), kOn, kFrame}},
+                      ZoomSequence{"ScaleWhileOn", {kOn, scale(3.1f), kFrame, scale(5.7f), kFrame}},
+                      ZoomSequence{"ShrinkWhileOffGrowWhileOn",
+                                   {scale(6.1f), kOn, kFrame, kOff, scale(1.0f), kFrame, kOn, scale(6.1f), kFrame}},
+                      ZoomSequence{"UpToTwenty", {kOn, scale(20.0f), kFrame, kOff, scale(3.1f), kOn, kFrame}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(CoreColour, PictureBytesFollowTheSourceSize)
 {
     CInfraredCore core(120, 90, 2.7f);

@@ -9,6 +9,8 @@
 #include "ERROR.h"
 #include "InfraredCore.h"
 #include "Nucb2p.h"
+#include "PortingTestHooks.h"
+#include "porting.h"
 
 namespace {
 
@@ -154,6 +156,25 @@ TEST(BadPointDetection, ReplacesAnOutlierAndLeavesASmoothFrame)
     bp.corvel_detect_BadPoint(dst.data(), src.data(), w, h);
     // Neighbours 103, 104, 105 in three rows: median of eight is (104 + 104) / 2.
     EXPECT_EQ(dst[3 * w + 4], 104);
+}
+
+// The detection's work buffers are the pipeline's memory (tag 0): held while it
+// runs and given back, and without that memory the frame passes unchanged.
+TEST(BadPointDetection, WorkBuffersComeFromThePipelinesMemory)
+{
+    const int w = 8, h = 8;
+    std::vector<short> src(w * h, 100);
+    src[3 * w + 4] = 5000;
+    std::vector<short> dst(w * h);
+    BadPoint bp;
+    const int32_t tag0 = g_memArray[0];
+    porting_test::failOneAllocationAfter(0);
+    bp.corvel_detect_BadPoint(dst.data(), src.data(), w, h);
+    porting_test::failOneAllocationAfter(-1);
+    EXPECT_EQ(dst, src);
+    bp.corvel_detect_BadPoint(dst.data(), src.data(), w, h);
+    EXPECT_EQ(dst[3 * w + 4], 100);
+    EXPECT_EQ(g_memArray[0], tag0);
 }
 
 // Eight good neighbours 100 x3, 101, 103, 104 x3 (middle pair 101 and 103):

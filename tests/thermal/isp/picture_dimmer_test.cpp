@@ -232,4 +232,30 @@ TEST(PictureDimmerDetail, FlatFrameGivesTheBaseCurveAndDetailIsClipped) {
     EXPECT_EQ(dst[0], 70 + 40);
 }
 
+// The detail term grows with the coefficient: a large one saturates the pixel
+// (it overflowed int at 2,000,000 x 20 x 64).
+TEST(PictureDimmerDetail, LargeCoefficientsSaturateInsteadOfOverflowing) {
+    struct Case {
+        int coef;
+        short value;  // flat frame; the zero kernel makes the base 0, the detail +-20
+        unsigned char expected;
+    };
+    const Case cases[] = {
+        {32, 1000, 70 + 40},   {32, -1000, 70 - 40},    {2000000, 1000, 255}, {2000000, -1000, 0},
+        {INT32_MAX, 1000, 255}, {-2000000, 1000, 0},    {INT32_MIN, -1000, 255},
+    };
+    for (const Case &c : cases) {
+        stIrPara p = picture_device_para();
+        p.iie_enhance_coef = c.coef;
+        std::vector<short> y16(kN, c.value), detail(kN), baseY16(kN), pad((kW + 15) * (kH + 15));
+        std::vector<unsigned char> dst(kN), baseY8(kN);
+        int pos[512] = {0};
+        ImageDimmer d;
+        int state = 0;
+        d.FixedPointIIE(dst.data(), y16.data(), kW, kH, &p, pos, detail.data(), baseY8.data(), baseY16.data(),
+                        pad.data(), 0, &state, kMaxGain, kOffset);
+        EXPECT_EQ(dst[kN / 2], c.expected) << c.coef << " " << c.value;
+    }
+}
+
 }  // namespace

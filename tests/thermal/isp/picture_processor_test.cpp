@@ -94,6 +94,22 @@ TEST_F(PictureProcessor, ConvertY8ColoursACallersGreyImageAtTheOutputScale) {
     EXPECT_EQ(dst[0], 255);
 }
 
+// The zoom resizes the image records it is given: a conversion works on records
+// of its own, so a frame running on another thread keeps the sizes its buffers
+// were made for.
+TEST_F(PictureProcessor, ConvertY8LeavesTheCoresImageRecordsAsTheyWere) {
+    const stIrContent *content = ip->core()->getContent();
+    const stIrImage src = *content->pst_src_img, dst = *content->pst_dst_img;
+    std::vector<unsigned char> y8(kN, 77), out(kPictureBytes);
+    ASSERT_EQ(ip->convertY8(y8.data(), kW, kH, out.data(), 324, 243, kPictureBytes, ITA_Y8_FULL_RANGE), ITA_OK);
+    for (const auto &[before, after] : {std::pair{src, *content->pst_src_img}, {dst, *content->pst_dst_img}}) {
+        EXPECT_EQ(after.width, before.width);
+        EXPECT_EQ(after.height, before.height);
+        EXPECT_EQ(after.size, before.size);
+        EXPECT_EQ(after.pixel_bytes, before.pixel_bytes);
+    }
+}
+
 TEST_F(PictureProcessor, GetColorImageTakesThreeBytesPerEntry) {
     std::vector<unsigned char> y8 = {0, 1}, palette(1024, 0), dst(6);
     for (int i = 0; i < 8; ++i) palette[i] = (unsigned char)(10 + i);
