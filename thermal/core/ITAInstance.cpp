@@ -11,22 +11,27 @@
 
 HANDLE_T ITA_Init(ITAMode mode, ITARange range, int width, int height, int cameraID)
 {
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    ITAWrapper *instance = new (std::nothrow) ITAWrapper(mode, range, width, height, cameraID);
-    return handleOf(instance);
+    // Sizes the library cannot represent and failed allocations give no handle,
+    // like an empty frame does.
+    return handleOf(createInstance(mode, range, width, height, cameraID));
 }
 
 void ITA_Uninit(HANDLE_T instance)
 {
-    delete instanceOf(instance);
+    // Zero, a value never issued or an instance already released: nothing.
+    releaseInstance(instance);
 }
 
 ITA_RESULT ITA_Register(HANDLE_T instance, ITA_REGISTRY *registry)
 {
     ITA_INSTANCE_OR_FAIL(instance);
-    return toResult(self->setRegister(registry));
+    // Registration builds drivers and loads packages: running out of memory
+    // there is a result code, never an exception across the interface.
+    try {
+        return toResult(self->setRegister(registry));
+    } catch (const std::bad_alloc &) {
+        return ITA_OUT_OF_MEMORY;
+    }
 }
 
 ITA_RESULT ITA_ConfigureDetector(HANDLE_T instance, int clock)

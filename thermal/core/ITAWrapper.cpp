@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "Brant120.h"
 #include "CorvelLog.h"
@@ -114,15 +115,33 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_internalFlash(0),
       m_coldHotDelay(3600),
       coldHotStatus(1),
-      m_y16CollectState(1)
+      m_y16CollectState(1),
+      m_ready(false)
 {
-    m_logger = new CorvelLog();
-    m_monitor = new Monitor(m_productType);
+    // A component a constructor could not build leaves the instance unready: it
+    // is never handed out, and the destructor frees what was built.
+    try {
+        m_ready = buildComponents();
+    } catch (const std::bad_alloc &) {
+        m_ready = false;
+    }
+}
+
+bool ITAWrapper::buildComponents()
+{
+    m_logger = new (std::nothrow) CorvelLog();
+    m_monitor = new (std::nothrow) Monitor(m_productType);
+    if (!m_lock.isReady() || m_logger == nullptr || !m_logger->isReady() || m_monitor == nullptr) {
+        return false;
+    }
     m_monitor->setLogger(m_logger);
     m_monitor->closeShutterPolicy(false);
 
     if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
         m_background = static_cast<short *>(porting_calloc_mem(m_frameSize, sizeof(short), kInstanceTag));
+        if (m_background == nullptr) {
+            return false;
+        }
         if (m_mode == ITA_MCU_X16) {
             shutterFrameNumber = kShutterFramesMcu;
             m_shutterCloseDelay = kDelayMcuMs;
@@ -134,12 +153,18 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
         isFirstNucPending = false;
     }
 
-    m_parser = new Parser(m_mode, m_width, m_height, m_productType);
+    m_parser = new (std::nothrow) Parser(m_mode, m_width, m_height, m_productType);
+    m_mt = new (std::nothrow) MTWrapper(m_range, m_width, m_height, m_productType);
+    if (m_parser == nullptr || !m_parser->isReady() || m_mt == nullptr) {
+        return false;
+    }
     m_parser->setLogger(m_logger);
-    m_mt = new MTWrapper(m_range, m_width, m_height, m_productType);
     m_mt->setLogger(m_logger);
 
-    m_processor = new ImageProcessor(m_mode, m_width, m_height, m_scale, m_pixelFormat);
+    m_processor = new (std::nothrow) ImageProcessor(m_mode, m_width, m_height, m_scale, m_pixelFormat);
+    if (m_processor == nullptr || !m_processor->isReady()) {
+        return false;
+    }
     m_processor->setLogger(m_logger);
     m_processor->setDebugger(&m_debugger);
     if (m_mode == ITA_X16 || m_mode == ITA_MCU_X16) {
@@ -149,6 +174,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
     m_processor->setDimmingType(ITA_DRT_LINEAR, nullptr);
     m_processor->setContrast(kDefaultContrast);
     m_processor->setBrightness(kDefaultBrightness);
+    return true;
 }
 
 ITAWrapper::~ITAWrapper()
@@ -165,7 +191,7 @@ ITAWrapper::~ITAWrapper()
     m_lock.lock();
     m_lock.unlock();
     log(LOG_LEVEL_INFO, "End a process.");
-    if (m_registry != nullptr) {
+    if (m_registry != nullptr && m_parser != nullptr && m_mt != nullptr) {
         m_parser->saveColdOrHot(m_cameraID, m_registry, m_mt->getMtParams());
     }
 

@@ -30,6 +30,9 @@ class ITAWrapper {
 public:
     ITAWrapper(ITAMode mode, ITARange range, int width, int height, int cameraID);
     ~ITAWrapper();
+    // False when any allocation of the construction failed: such an instance is
+    // destroyed at once and never handed out.
+    bool isReady() const { return m_ready; }
     ITAWrapper(const ITAWrapper &) = delete;
     ITAWrapper &operator=(const ITAWrapper &) = delete;
 
@@ -143,8 +146,9 @@ public:
 
 private:
     void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
-    void readConfigText();
-    void createDetectorDriver();
+    bool buildComponents();
+    bool readConfigText();  // false: no memory for the text
+    bool createDetectorDriver();
     int loadCalibration();
 
     // Steps of the frame cycle.
@@ -283,6 +287,7 @@ private:
     int m_coldHotDelay;            // s
     unsigned char coldHotStatus;
     unsigned char m_y16CollectState;
+    bool m_ready;                  // every allocation of the construction succeeded
 };
 
 #endif

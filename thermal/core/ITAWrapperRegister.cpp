@@ -2,6 +2,7 @@
 // calibration package and the state loaded from it.
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "Brant120.h"
 #include "CorvelLog.h"
@@ -48,17 +49,23 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     }
     std::memcpy(m_registry, registry, sizeof(ITA_REGISTRY));
 
+    bool configMemory = true;
     if (m_registry->ReadConfig != nullptr) {
-        readConfigText();
+        configMemory = readConfigText();
     }
     // The configuration text that could set other periods is not read in this build.
     m_monitor->setShutterParam(kBootTime1, kPeriod1, kBootTime2, kPeriod2, kBootTime3, kPeriod3);
-    createDetectorDriver();
+    if (!createDetectorDriver()) {
+        log(LOG_LEVEL_ERROR, "setRegister ret=%d", ITA_OUT_OF_MEMORY);
+        return ITA_OUT_OF_MEMORY;
+    }
 
-    const int ret = loadCalibration();
+    int ret = loadCalibration();
     if (ret == 0) {
-        m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());
-        if (m_productType <= 1) {
+        // A measurement core that could not be made is this registration's
+        // failure too, not a success without temperatures.
+        ret = m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());
+        if (ret == 0 && m_productType <= 1) {
             const DATA_HEAD *head = m_parser->getPH();
             m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
         }
@@ -71,15 +78,18 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
         m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, m_mt->getMtParams());
     }
     m_parser->isColdOrHot(m_cameraID, m_registry, m_mt->getMtParams(), m_coldHotDelay, &coldHotStatus);
+    if (ret == 0 && !configMemory) {
+        ret = ITA_OUT_OF_MEMORY;
+    }
     return ret;
 }
 
-void ITAWrapper::readConfigText()
+bool ITAWrapper::readConfigText()
 {
     auto *buffer = static_cast<unsigned char *>(porting_calloc_mem(kConfigBufferLen, 1, kConfigTag));
     if (buffer == nullptr) {
         log(LOG_LEVEL_ERROR, "ReadConfig ret=%d", ITA_ALLOCATE_MEM_ERR);
-        return;
+        return false;
     }
     int length = 0;
     const int ret = m_registry->ReadConfig(m_cameraID, buffer, kConfigBufferLen, &length, m_registry->userParam);
@@ -91,20 +101,25 @@ void ITAWrapper::readConfigText()
         log(LOG_LEVEL_WARN, "ReadConfig ignored. product=%d ret=%d", m_productType, ITA_UNSUPPORT_OPERATION);
     }
     porting_free_mem(buffer);
+    return true;
 }
 
-void ITAWrapper::createDetectorDriver()
+bool ITAWrapper::createDetectorDriver()
 {
     // Only raw-frame mode drives the module itself; each driver is made once.
     if (m_mode != ITA_X16) {
-        return;
+        return true;
     }
     if (m_productType == 1 && m_detectorSPI == nullptr && m_registry->SPITransmit != nullptr &&
         m_registry->SPIWrite != nullptr) {
-        m_detectorSPI = new Brant120(m_registry, m_cameraID, m_range);
+        m_detectorSPI = new (std::nothrow) Brant120(m_registry, m_cameraID, m_range);
+        if (m_detectorSPI == nullptr) {
+            return false;
+        }
         m_detectorSPI->setLogger(m_logger);
         m_detectorSPI->setDebug(isDebug);
     }
+    return true;
 }
 
 int ITAWrapper::loadCalibration()

@@ -44,9 +44,11 @@ int ITAWrapper::configureDetector(int clock)
         return ITA_ARG_OUT_OF_RANGE;
     }
     const DATA_HEAD *head = m_parser->getPH();
-    const int ret = m_detectorSPI->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps,
-                                                m_parser->getDP());
-    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, head->ucRes, m_parser->getDP(), true);
+    // Without a package the detector block is all zeros: the driver's start-up
+    // table and its default gear settings are programmed instead of zeros.
+    const DATA_DETECTOR *block = m_parser->getGearPoints() > 0 ? m_parser->getDP() : nullptr;
+    const int ret = m_detectorSPI->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps, block);
+    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, head->ucRes, block, true);
     return ret;
 }
 

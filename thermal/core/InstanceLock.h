@@ -15,6 +15,9 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
+    // False when the system gave no mutex: an instance must not run unlocked.
+    bool isReady() const { return m_mutex != 0; }
+
     void lock() { porting_mutex_lock(m_mutex); }
     void unlock() { porting_mutex_unlock(m_mutex); }
     bool try_lock() { return portingMutexTryLock(m_mutex) == 0; }

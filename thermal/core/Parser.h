@@ -33,6 +33,9 @@ public:
     Parser(const Parser &) = delete;
     Parser &operator=(const Parser &) = delete;
 
+    // False when the gain matrix of the raw-frame modes could not be allocated.
+    bool isReady() const { return !holdsK() || m_k != nullptr; }
+
     void setProductType(ITAProductType type);
     void setLogger(CorvelLog *logger);
 

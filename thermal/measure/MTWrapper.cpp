@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "CorvelLog.h"
 #include "ERROR.h"
@@ -136,7 +137,9 @@ int MTWrapper::loadData(const DATA_HEAD *header, short *fpaArray, short *curves)
     p.reservedHeaderValue = header->sSecondTemp;
     p.curveLength = header->usCurveLength;
     if (!m_core) {
-        m_core = new CMeasureTempCore(&m_params, m_width, m_height, curves);
+        m_core = new (std::nothrow) CMeasureTempCore(&m_params, m_width, m_height, curves);
+        if (!m_core)
+            return ITA_OUT_OF_MEMORY;
         m_core->setLogger(m_logger);
     } else {
         m_core->reload(&m_params, curves);

@@ -52,6 +52,22 @@ TEST_F(InstanceDetector, SixMegahertzBringUpSendsTheFullSequenceAndWaitsForTheNu
     EXPECT_EQ(regs().log().back().timeMs - regs().log().front().timeMs, 480u);
 }
 
+// Without a package the detector block is all zeros: the start-up table and
+// the default gear settings are what reaches the module, never zeros.
+TEST_F(InstanceDetector, WithoutAPackageTheStartUpTableIsProgrammed)
+{
+    bench.removePackage(ITA_INDUSTRY_LOW);
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_NO_PACKAGE);
+    EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
+    EXPECT_TRUE(logged("Detector ChangeGears default 2 44 9"));
+    std::vector<SpiTx> expected = initSequence(kStartupValues, 0x60, 0x09);
+    append(expected, {W(0x20, 0x08), W(0x21, 0x01), R(0x10), W(0x10, 0x2F), R(0x16), W(0x16, 0xC9)});
+    append(expected, {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0), R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)});
+    EXPECT_EQ(sentFrames(regs()), expected);
+    EXPECT_EQ(regs().reg(0x16), 0xC9);
+    EXPECT_EQ(regs().reg(0x17), 0x80);
+}
+
 TEST_F(InstanceDetector, BringUpNucFlattensTheModuleAgainstTheShutter)
 {
     bench.frames().setFixedPattern(40.0, 5);

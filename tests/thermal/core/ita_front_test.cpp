@@ -129,6 +129,24 @@ TEST_P(ZeroHandle, IsRefusedBeforeAnythingElse)
 INSTANTIATE_TEST_SUITE_P(EveryFunction, ZeroHandle, testing::ValuesIn(allCalls()),
                          [](const testing::TestParamInfo<FrontCall> &info) { return std::string(info.param.name); });
 
+// A value that is not a live instance is refused like zero, never dereferenced:
+// one never issued, and one already released by ITA_Uninit.
+class NotALiveInstance : public testing::TestWithParam<FrontCall> {};
+
+TEST_P(NotALiveInstance, IsRefusedLikeZero)
+{
+    const HANDLE_T released = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(released, 0u);
+    ITA_Uninit(released);
+    const HANDLE_T handles[] = {1, 0xdeadbeef, released};
+    for (HANDLE_T h : handles) {
+        EXPECT_EQ(GetParam().call(h), ITA_NULL_PTR_ERR) << std::hex << h;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, NotALiveInstance, testing::ValuesIn(allCalls()),
+                         [](const testing::TestParamInfo<FrontCall> &info) { return std::string(info.param.name); });
+
 // Names of the exported functions as the interface header declares them.
 std::set<std::string> declaredFunctions()
 {
@@ -169,6 +187,41 @@ TEST(Init, RefusesEmptyGeometryAndUninitOfZeroDoesNothing)
     ITA_Uninit(0);
     // Nothing was created: no library memory is in use.
     EXPECT_EQ(std::vector<int32_t>(g_memArray, g_memArray + PORTING_TAG_COUNT), before);
+}
+
+// Frame sizes whose byte counts would wrap the library's ints give no instance,
+// as an empty frame does, and leave no memory held.
+TEST(Init, RefusesGeometryItCannotRepresent)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{46341, 46341}, {20000, 20000}, {65536, 65536}, {INT32_MAX, 1}, {1, INT32_MAX},
+                          {INT32_MAX, INT32_MAX}, {8000, 6000}};
+    std::vector<int32_t> before(g_memArray, g_memArray + PORTING_TAG_COUNT);
+    for (const Size &s : sizes) {
+        EXPECT_EQ(ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, s.width, s.height, 1), 0u) << s.width << "x" << s.height;
+    }
+    EXPECT_EQ(std::vector<int32_t>(g_memArray, g_memArray + PORTING_TAG_COUNT), before);
+}
+
+TEST(Uninit, ASecondReleaseOfTheSameHandleDoesNothing)
+{
+    porting_free_mem(porting_calloc_mem(1, 1, 0));  // the node table is made once and kept
+    std::vector<int32_t> before(g_memArray, g_memArray + PORTING_TAG_COUNT);
+    const HANDLE_T h = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(h, 0u);
+    ITA_Uninit(h);
+    ITA_Uninit(h);
+    ITA_Uninit(0xdeadbeef);
+    EXPECT_EQ(std::vector<int32_t>(g_memArray, g_memArray + PORTING_TAG_COUNT), before);
+    // The allocator may hand the same address to the next instance, whose
+    // handle then works as any other.
+    const HANDLE_T again = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(again, 0u);
+    ITA_PARAM_INFO info{};
+    EXPECT_EQ(ITA_GetParamInfo(again, &info), ITA_OK);
+    ITA_Uninit(again);
 }
 
 TEST(Init, HandleIsTheInstanceAndKeepsTheDefaults)
