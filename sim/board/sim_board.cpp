@@ -9,6 +9,7 @@
 #include "board_sysfs.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -207,14 +208,33 @@ int kernel_rules(const char *abs_path, const char *text)
     return 0;
 }
 
+// Called under its lock, so an observer that is removed is never called again
+// once the removal returned.
+std::mutex &observer_lock = *new std::mutex;
+sim_board_gpio_observer_t gpio_observer = nullptr;
+void *gpio_observer_ctx = nullptr;
+
+void tell_gpio_observer(const char *abs_path, const char *text)
+{
+    long n;
+    char attr[32];
+    std::lock_guard<std::mutex> guard(observer_lock);
+    if (gpio_observer && std::sscanf(abs_path, "/sys/class/gpio/gpio%ld/%31s", &n, attr) == 2 &&
+        std::strcmp(attr, "value") == 0)
+        gpio_observer(static_cast<int>(n), std::atoi(text), gpio_observer_ctx);
+}
+
 int write_hook(const char *abs_path, const char *text, void *)
 {
     int rc = kernel_rules(abs_path, text);
     if (rc == 0) {
-        std::lock_guard<std::mutex> guard(writes_lock);
-        if (writes.size() >= 1024)
-            writes.erase(writes.begin());
-        writes.push_back(std::string(abs_path) + "=" + text);
+        {
+            std::lock_guard<std::mutex> guard(writes_lock);
+            if (writes.size() >= 1024)
+                writes.erase(writes.begin());
+            writes.push_back(std::string(abs_path) + "=" + text);
+        }
+        tell_gpio_observer(abs_path, text);
     }
     return rc;
 }
@@ -225,6 +245,13 @@ std::vector<std::string> sim_board_writes(void)
 {
     std::lock_guard<std::mutex> guard(writes_lock);
     return writes;
+}
+
+void sim_board_set_gpio_observer(sim_board_gpio_observer_t observer, void *ctx)
+{
+    std::lock_guard<std::mutex> guard(observer_lock);
+    gpio_observer = observer;
+    gpio_observer_ctx = ctx;
 }
 
 void sim_board_clear_writes(void)

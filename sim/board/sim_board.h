@@ -41,6 +41,12 @@ int sim_board_gpio_edge(char level);
 std::vector<std::string> sim_board_writes(void);
 void sim_board_clear_writes(void);
 
+// Called after each write to a GPIO line's "value" file that the board let
+// through, with the line and the value written; the simulated detector's
+// shutter motor listens here. Null removes the observer.
+typedef void (*sim_board_gpio_observer_t)(int gpio, int value, void *ctx);
+void sim_board_set_gpio_observer(sim_board_gpio_observer_t observer, void *ctx);
+
 // Offset of the simulated clock from the host's, in seconds (set by
 // board_clock_set).
 long sim_board_clock_offset(void);

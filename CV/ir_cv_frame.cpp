@@ -1,0 +1,249 @@
+// The frame thread: one library frame cycle per captured frame, the centre
+// point, the temperature matrix at an adaptive rate, and the hand-over of the
+// matrix to the ring and of the picture to the screen buffer.
+#include "ir_cv_frame.h"
+
+#include "board_dev.h"
+#include "board_path.h"
+#include "ir_cv_120_90.h"
+#include "ringfifo.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <sys/select.h>
+#include <unistd.h>
+
+std::atomic<int> shutter_open{0};
+volatile int shutter_closing_flag = 0;
+pthread_mutex_t shutter_mutex = PTHREAD_MUTEX_INITIALIZER;
+float ir_center_temp = 0.0f;
+double last_uptime = 0.0;
+double new_uptime = 0.0;
+
+namespace {
+
+constexpr int kFrameCounterWrap = 30000;
+constexpr float kColdCenterC = -20.0f;
+constexpr int kSelectTimeoutS = 2;
+constexpr useconds_t kPausedSleepUs = 10000;
+
+std::mutex stats_lock;
+IrFrameStats stats;
+
+uint64_t now_us()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
+}
+
+void set_closing_flag(int value)
+{
+    pthread_mutex_lock(&shutter_mutex);
+    shutter_closing_flag = value;
+    pthread_mutex_unlock(&shutter_mutex);
+}
+
+// Waits for a frame and dequeues it. False when none came or the dequeue failed
+// (the buffer then still belongs to the driver and is neither used nor queued).
+bool dequeue(IrFrameThread *t)
+{
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(ir_video_fd, &fds);
+    timeval tv = {kSelectTimeoutS, 0};
+    const int r = select(ir_video_fd + 1, &fds, nullptr, nullptr, &tv);
+    if (r == -1) {
+        std::printf(" select error\n");
+        return false;
+    }
+    if (r == 0) {
+        std::printf(" select timeout,end capture thread!\n");
+        return false;
+    }
+    t->buf.length = static_cast<uint32_t>(nplanes);
+    t->buf.m.planes = t->planes;
+    if (board_dev_ioctl(ir_video_fd, VIDIOC_DQBUF, &t->buf) < 0) {
+        std::printf("****DQBUF FAIL*****\n");
+        return false;
+    }
+    return true;
+}
+
+// A buffer the driver flagged, or one too short for a frame, is not a frame.
+bool frame_intact(const IrFrameThread *t)
+{
+    if (t->buf.index >= static_cast<uint32_t>(n_buffers) || buffers[t->buf.index].start[0] == nullptr)
+        return false;
+    return (t->buf.flags & V4L2_BUF_FLAG_ERROR) == 0 && t->planes[0].bytesused >= IR_CAPTURE_FRAME_BYTES &&
+           buffers[t->buf.index].length[0] >= IR_CAPTURE_FRAME_BYTES;
+}
+
+void requeue(IrFrameThread *t)
+{
+    if (board_dev_ioctl(ir_video_fd, VIDIOC_QBUF, &t->buf) < 0)
+        std::printf("*****QBUF FAIL*****\n");
+}
+
+void request_nuc() { ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc); }
+
+void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
+{
+    const uint64_t start = now_us();
+    ITA_RESULT rc = ITA_MeasureTempMatrix(instance, pResult.y16Data, IR_WIDTH, IR_HEIGHT, 0, 0, IR_WIDTH, IR_HEIGHT,
+                                          0.5f, t->rate.method, tempMatrix, IR_MATRIX_FLOATS);
+    result = rc;
+    t->last_cost_us = now_us() - start;
+    *matrix_us = t->last_cost_us;
+    if (t->last_cost_us > IR_PERF_COST_US)
+        std::printf("[perf] ITA_MeasureTempMatrix cost=%llums, type=%s, interval=%d, center=%.1f\n",
+                    static_cast<unsigned long long>(t->last_cost_us / 1000),
+                    t->rate.method == ITA_FAST_MATRIX ? "FAST" : "NORMAL", t->rate.interval, ir_center_temp);
+    if (rc == ITA_OK)
+        t->handed_over = true;
+}
+
+void handover_matrix()
+{
+    FrameBuffer *slot = Camera_Get_Free_Buffer();
+    std::memcpy(slot->tempdata, tempMatrix, IR_MATRIX_FLOATS * sizeof(float));
+    Camera_Commit_Buffer(slot);
+}
+
+// Steps of a frame the library accepted.
+void good_frame(IrFrameThread *t, uint64_t isp_us)
+{
+    set_closing_flag(0);
+
+    uint64_t start = now_us();
+    ITA_RESULT rc = ITA_MeasureTempPoint(instance, pResult.y16Data ? pResult.y16Data[IR_CENTER_INDEX] : 0,
+                                         &ir_center_temp);
+    result = rc;
+    const uint64_t point_us = now_us() - start;
+    // A conversion the library refuses gives no centre at all; like a centre
+    // colder than the scene can be, it means the correction is stale.
+    if (rc != ITA_OK || ir_center_temp < kColdCenterC)
+        request_nuc();
+
+    uint64_t matrix_us = 0;
+    const bool measured = ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter);
+    if (measured)
+        measure_matrix(t, &matrix_us);
+
+    start = now_us();
+    if (t->handed_over)
+        handover_matrix();
+    ir_handover_picture(&pResult);
+    const uint64_t handover_us = now_us() - start;
+    t->frame_counter = (t->frame_counter + 1) % kFrameCounterWrap;
+
+    std::lock_guard<std::mutex> guard(stats_lock);
+    stats.good_frames++;
+    stats.isp_us += isp_us;
+    stats.point_us += point_us;
+    stats.matrices += measured ? 1 : 0;
+    stats.matrix_us += matrix_us;
+    stats.handover_us += handover_us;
+}
+
+}  // namespace
+
+void ir_frame_stats_take(IrFrameStats *out)
+{
+    std::lock_guard<std::mutex> guard(stats_lock);
+    *out = stats;
+    stats = IrFrameStats{};
+}
+
+void ir_frame_begin(IrFrameThread *t)
+{
+    int type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
+    if (board_dev_ioctl(ir_video_fd, VIDIOC_STREAMON, &type) < 0)
+        std::printf("ERROR(%s): ioctl VIDIOC_STREAMON failed\n", "frame_on");
+    std::memset(&t->buf, 0, sizeof t->buf);
+    std::memset(t->planes, 0, sizeof t->planes);
+    t->buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
+    t->buf.memory = V4L2_MEMORY_MMAP;
+    t->buf.length = static_cast<uint32_t>(nplanes);
+    t->buf.m.planes = t->planes;
+    last_uptime = get_system_uptime();
+}
+
+void ir_frame_pass(IrFrameThread *t)
+{
+    if (shutter_open.load() != 0) {
+        usleep(kPausedSleepUs);
+        return;
+    }
+    new_uptime = get_system_uptime();
+    float new_fpa_temp = 0.0f;
+    ITA_MeasureControl(instance, ITA_GET_FPA_TEMP, &new_fpa_temp);
+
+    if (ir_nuc_due(new_uptime, last_uptime)) {
+        last_uptime = get_system_uptime();
+        request_nuc();
+        std::printf("do NUC\n");
+    }
+
+    if (!dequeue(t))
+        return;
+    if (!frame_intact(t)) {
+        std::printf("****FRAME DAMAGED*****\n");
+        requeue(t);
+        return;
+    }
+
+    unsigned char *frame = static_cast<unsigned char *>(buffers[t->buf.index].start[0]);
+    const uint64_t start = now_us();
+    result = ITA_ISP(instance, frame + IR_HEADER_BYTES, srcSize, &pResult);
+    const uint64_t isp_us = now_us() - start;
+    {
+        std::lock_guard<std::mutex> guard(stats_lock);
+        stats.frames++;
+    }
+    if (result == ITA_FIRST_NUC_NOT_FINISH)
+        std::printf("nuc ing\n ");
+    else if (result == ITA_SHUTTER_CLOSING)
+        set_closing_flag(1);
+    else if (result == ITA_OK)
+        good_frame(t, isp_us);
+    requeue(t);
+}
+
+void *ir_sdk_get_frame(void *)
+{
+    static IrFrameThread state;
+    ir_frame_begin(&state);
+    for (;;)
+        ir_frame_pass(&state);
+    return nullptr;
+}
+
+void set_shutter_open(int open) { shutter_open.store(open); }
+
+int shut_open(void)
+{
+    shutter_open.store(0);
+    return ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc);
+}
+
+int is_shutter_open(void) { return shutter_open.load() != 0 ? 1 : 0; }
+
+double get_system_uptime(void)
+{
+    FILE *f = std::fopen(board_path(IR_UPTIME_FILE).c_str(), "r");
+    if (!f) {
+        std::perror("Error opening /proc/uptime");
+        std::exit(1);
+    }
+    double uptime = 0.0;
+    if (std::fscanf(f, "%lf", &uptime) != 1) {
+        std::perror("Error reading uptime");
+        std::fclose(f);
+        std::exit(1);
+    }
+    std::fclose(f);
+    return uptime;
+}

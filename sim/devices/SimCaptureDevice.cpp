@@ -1,0 +1,316 @@
+#include "SimCaptureDevice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kCapabilities = V4L2_CAP_VIDEO_CAPTURE_MPLANE | V4L2_CAP_STREAMING;
+
+void copyText(uint8_t *dst, size_t size, const char *text)
+{
+    std::strncpy(reinterpret_cast<char *>(dst), text, size - 1);
+    dst[size - 1] = 0;
+}
+
+}  // namespace
+
+SimCaptureDevice::SimCaptureDevice(FrameSource source) : m_source(std::move(source))
+{
+    m_format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
+    v4l2_pix_format_mplane &p = m_format.fmt.pix_mp;
+    p.width = WIDTH;
+    p.height = HEIGHT;
+    p.pixelformat = V4L2_PIX_FMT_SGRBG8;
+    p.field = V4L2_FIELD_NONE;
+    p.num_planes = 1;
+    p.plane_fmt[0].sizeimage = FRAME_BYTES;
+    p.plane_fmt[0].bytesperline = WIDTH;
+}
+
+SimCaptureDevice::~SimCaptureDevice()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int SimCaptureDevice::fail(int err)
+{
+    errno = err;
+    return -1;
+}
+
+void SimCaptureDevice::setPeriodUs(uint32_t periodUs)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_periodUs = periodUs;
+    armLocked(m_fd);
+}
+
+void SimCaptureDevice::setStalled(bool stalled)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stalled = stalled;
+    armLocked(m_fd);
+}
+
+void SimCaptureDevice::injectFault(Fault fault)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_fault = fault;
+}
+
+bool SimCaptureDevice::streaming() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_streaming;
+}
+
+int SimCaptureDevice::framesDelivered() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_sequence);
+}
+
+int SimCaptureDevice::queuedCount() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_queue.size());
+}
+
+// The timer gives the next frame's due time: periodic when paced, one-shot
+// "now" when unpaced (re-armed after each dequeue), disarmed when stopped.
+void SimCaptureDevice::armLocked(int fd)
+{
+    if (fd < 0)
+        return;
+    itimerspec t{};
+    if (m_streaming && !m_stalled) {
+        if (m_periodUs == 0) {
+            t.it_value.tv_nsec = 1;
+        } else {
+            t.it_value.tv_sec = m_periodUs / 1000000;
+            t.it_value.tv_nsec = static_cast<long>(m_periodUs % 1000000) * 1000;
+            t.it_interval = t.it_value;
+        }
+    }
+    timerfd_settime(fd, 0, &t, nullptr);
+}
+
+int SimCaptureDevice::open(int)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_fd >= 0)
+        return fail(EBUSY);
+    m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    return m_fd;
+}
+
+int SimCaptureDevice::close(int fd)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (fd != m_fd)
+        return fail(EBADF);
+    m_streaming = false;
+    m_queue.clear();
+    m_queued.assign(m_queued.size(), false);
+    m_fd = -1;
+    return ::close(fd);
+}
+
+int SimCaptureDevice::ioctl(int fd, unsigned long request, void *arg)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (fd != m_fd)
+        return fail(EBADF);
+    if (arg == nullptr)
+        return fail(EFAULT);
+    switch (request) {
+    case VIDIOC_QUERYCAP: {
+        auto *cap = static_cast<v4l2_capability *>(arg);
+        std::memset(cap, 0, sizeof *cap);
+        copyText(cap->driver, sizeof cap->driver, "sim-capture");
+        copyText(cap->card, sizeof cap->card, "simulated 120x90 detector");
+        copyText(cap->bus_info, sizeof cap->bus_info, "platform:sim-detector");
+        cap->version = 0x00050f00;
+        cap->capabilities = kCapabilities | V4L2_CAP_DEVICE_CAPS;
+        cap->device_caps = kCapabilities;
+        return 0;
+    }
+    case VIDIOC_S_INPUT:
+        return *static_cast<int *>(arg) == 0 ? 0 : fail(EINVAL);
+    case VIDIOC_S_FMT:
+        return setFormat(static_cast<v4l2_format *>(arg));
+    case VIDIOC_G_FMT: {
+        auto *f = static_cast<v4l2_format *>(arg);
+        if (f->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE)
+            return fail(EINVAL);
+        *f = m_format;
+        return 0;
+    }
+    case VIDIOC_REQBUFS:
+        return requestBuffers(static_cast<v4l2_requestbuffers *>(arg));
+    case VIDIOC_QUERYBUF:
+        return queryBuffer(static_cast<v4l2_buffer *>(arg));
+    case VIDIOC_QBUF:
+        return queueBuffer(static_cast<v4l2_buffer *>(arg));
+    case VIDIOC_DQBUF:
+        return dequeueBuffer(fd, static_cast<v4l2_buffer *>(arg));
+    case VIDIOC_STREAMON:
+    case VIDIOC_STREAMOFF:
+        if (*static_cast<int *>(arg) != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE)
+            return fail(EINVAL);
+        return request == VIDIOC_STREAMON ? streamOn(fd) : streamOff(fd);
+    default:
+        return fail(ENOTTY);
+    }
+}
+
+// The device has one geometry: like a driver, it adjusts what it is asked.
+int SimCaptureDevice::setFormat(v4l2_format *f)
+{
+    if (f->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE)
+        return fail(EINVAL);
+    if (m_streaming || !m_buffers.empty())
+        return fail(EBUSY);
+    const uint32_t pixelformat = f->fmt.pix_mp.pixelformat;
+    *f = m_format;
+    if (pixelformat != 0)
+        f->fmt.pix_mp.pixelformat = pixelformat;
+    m_format = *f;
+    return 0;
+}
+
+int SimCaptureDevice::requestBuffers(v4l2_requestbuffers *r)
+{
+    if (r->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE || r->memory != V4L2_MEMORY_MMAP)
+        return fail(EINVAL);
+    if (m_streaming)
+        return fail(EBUSY);
+    const uint32_t n = r->count > MAX_BUFFERS ? MAX_BUFFERS : r->count;
+    m_buffers.assign(n, std::vector<uint8_t>(FRAME_BYTES, 0));
+    m_queued.assign(n, false);
+    m_queue.clear();
+    r->count = n;
+    return 0;
+}
+
+int SimCaptureDevice::queryBuffer(v4l2_buffer *b)
+{
+    if (b->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE || b->index >= m_buffers.size() || b->length < 1 ||
+        b->m.planes == nullptr)
+        return fail(EINVAL);
+    b->length = 1;
+    b->memory = V4L2_MEMORY_MMAP;
+    b->flags = m_queued[b->index] ? V4L2_BUF_FLAG_QUEUED : 0;
+    v4l2_plane &p = b->m.planes[0];
+    p.length = FRAME_BYTES;
+    p.bytesused = 0;
+    p.m.mem_offset = static_cast<uint32_t>(b->index * BUFFER_SPACING);
+    return 0;
+}
+
+int SimCaptureDevice::queueBuffer(v4l2_buffer *b)
+{
+    if (b->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE || b->memory != V4L2_MEMORY_MMAP ||
+        b->index >= m_buffers.size() || m_queued[b->index])
+        return fail(EINVAL);
+    m_queued[b->index] = true;
+    m_queue.push_back(static_cast<int>(b->index));
+    b->flags = V4L2_BUF_FLAG_QUEUED;
+    return 0;
+}
+
+int SimCaptureDevice::dequeueBuffer(int fd, v4l2_buffer *b)
+{
+    if (b->type != V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE || b->memory != V4L2_MEMORY_MMAP || !m_streaming ||
+        b->length < 1 || b->m.planes == nullptr)
+        return fail(EINVAL);
+    uint64_t due = 0;
+    if (m_queue.empty() || ::read(fd, &due, sizeof due) != static_cast<ssize_t>(sizeof due))
+        return fail(EAGAIN);
+    if (m_periodUs == 0)
+        armLocked(fd);
+    const Fault fault = m_fault;
+    m_fault = Fault::None;
+    if (fault == Fault::DequeueFails)
+        return fail(EIO);
+    const int index = m_queue.front();
+    m_queue.pop_front();
+    m_queued[index] = false;
+    std::vector<uint8_t> &frame = m_buffers[index];
+    m_source(frame.data(), frame.size());
+    ++m_sequence;
+    b->index = static_cast<uint32_t>(index);
+    b->flags = V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    if (fault == Fault::ErrorFlag)
+        b->flags |= V4L2_BUF_FLAG_ERROR;
+    b->field = V4L2_FIELD_NONE;
+    b->sequence = m_sequence;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    b->timestamp.tv_sec = now.tv_sec;
+    b->timestamp.tv_usec = now.tv_nsec / 1000;
+    b->length = 1;
+    v4l2_plane &p = b->m.planes[0];
+    p.length = FRAME_BYTES;
+    p.bytesused = fault == Fault::ShortBuffer ? FRAME_BYTES / 2 : FRAME_BYTES;
+    p.m.mem_offset = static_cast<uint32_t>(index * BUFFER_SPACING);
+    return 0;
+}
+
+int SimCaptureDevice::streamOn(int fd)
+{
+    if (m_buffers.empty())
+        return fail(EINVAL);
+    if (!m_streaming) {
+        m_streaming = true;
+        armLocked(fd);
+    }
+    return 0;
+}
+
+// As the kernel does: every buffer goes back to the application.
+int SimCaptureDevice::streamOff(int fd)
+{
+    m_streaming = false;
+    m_queue.clear();
+    m_queued.assign(m_queued.size(), false);
+    armLocked(fd);
+    uint64_t drop;
+    while (::read(fd, &drop, sizeof drop) > 0) {
+    }
+    return 0;
+}
+
+ssize_t SimCaptureDevice::read(int, void *, size_t)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+ssize_t SimCaptureDevice::write(int, const void *, size_t)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+void *SimCaptureDevice::map(int fd, size_t len, off_t offset)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (fd != m_fd || offset % BUFFER_SPACING != 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const size_t index = static_cast<size_t>(offset / BUFFER_SPACING);
+    if (index >= m_buffers.size() || len > m_buffers[index].size()) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return m_buffers[index].data();
+}
+
+int SimCaptureDevice::unmap(void *, size_t) { return 0; }
