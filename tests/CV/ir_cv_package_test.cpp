@@ -100,10 +100,11 @@ TEST_P(PackageRanges, RangeChoosesTheFile)
     testing::internal::CaptureStdout();
     EXPECT_EQ(read(GetParam().range, 3, 4, &out), GetParam().rc);
     const std::string printed = testing::internal::GetCapturedStdout();
-    if (GetParam().rc == ITA_OK)
+    if (GetParam().rc == ITA_OK) {
         EXPECT_EQ(out, GetParam().bytes);
-    else
+    } else {
         EXPECT_NE(printed.find("ReadPackageData: file was not found!"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PackageRanges,

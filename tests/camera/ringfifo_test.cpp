@@ -1,0 +1,111 @@
+// The ring of temperature matrices: indices and counts as the producer and
+// the reader move them, and the slot the reader holds.
+#include "ringfifo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class Ring : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool made = Manager_Init() == 0;
+        ASSERT_TRUE(made);
+        g_manager.read_idx = g_manager.write_idx = g_manager.count = 0;
+        g_manager.held_idx = -1;
+    }
+    // Fills the next slot with `t` everywhere; returns the slot number.
+    static int put(float t)
+    {
+        FrameBuffer *slot = Camera_Get_Free_Buffer();
+        slot->tempdata[0] = t;
+        Camera_Commit_Buffer(slot);
+        return slot->id;
+    }
+    static void expect(int read_idx, int write_idx, int count)
+    {
+        EXPECT_EQ(g_manager.read_idx, read_idx);
+        EXPECT_EQ(g_manager.write_idx, write_idx);
+        EXPECT_EQ(g_manager.count, count);
+    }
+};
+
+TEST_F(Ring, SlotsAreNumberedAndAllocated)
+{
+    for (int i = 0; i < RING_SLOTS; ++i) {
+        EXPECT_EQ(g_manager.buffers[i].id, i);
+        EXPECT_NE(g_manager.buffers[i].data, nullptr);
+        EXPECT_NE(g_manager.buffers[i].tempdata, nullptr);
+    }
+}
+
+TEST_F(Ring, EmptyRingHasNothingToRead) { EXPECT_EQ(LCD_Get_Ready_Buffer(), nullptr); }
+
+TEST_F(Ring, ReadAndReleaseEmptiesTheRing)
+{
+    EXPECT_EQ(put(1.0f), 0);
+    expect(0, 1, 1);
+    FrameBuffer *slot = LCD_Get_Ready_Buffer();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->tempdata[0], 1.0f);
+    LCD_Release_Buffer(slot);
+    expect(1, 1, 0);
+    EXPECT_EQ(LCD_Get_Ready_Buffer(), nullptr);
+}
+
+TEST_F(Ring, ReaderSkipsToTheNewest)
+{
+    put(1.0f);
+    put(2.0f);
+    expect(0, 2, 2);
+    FrameBuffer *slot = LCD_Get_Ready_Buffer();
+    EXPECT_EQ(slot->id, 1);
+    EXPECT_EQ(slot->tempdata[0], 2.0f);
+    expect(1, 2, 1);
+    LCD_Unhold_Buffer(slot);
+    // Given back unconsumed, the newest stays readable.
+    EXPECT_EQ(LCD_Get_Ready_Buffer()->tempdata[0], 2.0f);
+    LCD_Unhold_Buffer(slot);
+    expect(1, 2, 1);
+}
+
+TEST_F(Ring, FullRingDropsTheOldest)
+{
+    put(1.0f);
+    put(2.0f);
+    put(3.0f);
+    expect(0, 0, 3);
+    FrameBuffer *slot = Camera_Get_Free_Buffer();
+    EXPECT_EQ(slot->id, 0);
+    expect(1, 0, 2);
+    slot->tempdata[0] = 4.0f;
+    Camera_Commit_Buffer(slot);
+    expect(1, 1, 3);
+    EXPECT_EQ(LCD_Get_Ready_Buffer()->tempdata[0], 4.0f);
+    expect(0, 1, 1);
+}
+
+TEST_F(Ring, ProducerWaitsForTheSlotTheReaderHolds)
+{
+    put(1.0f);
+    FrameBuffer *held = LCD_Get_Ready_Buffer();
+    ASSERT_EQ(held->id, 0);
+    put(2.0f);
+    put(3.0f);
+    std::atomic<FrameBuffer *> got{nullptr};
+    std::thread producer([&] { got = Camera_Get_Free_Buffer(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(got.load(), nullptr);
+    EXPECT_EQ(held->tempdata[0], 1.0f);
+    LCD_Unhold_Buffer(held);
+    producer.join();
+    EXPECT_EQ(got.load(), held);
+    expect(1, 0, 2);
+}
+
+}  // namespace
