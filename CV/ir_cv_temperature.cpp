@@ -23,6 +23,26 @@ constexpr int kColdCells = 10778;
 constexpr int kStreak = 3;
 constexpr int kCooldownCalls = 30;
 
+// Hottest and coldest cell of a scan; ties go to the cell scanned last.
+struct Extremes {
+    float max_t = kMaxStart;
+    float min_t = kMinStart;
+    int max_c = 0, max_r = 0, min_c = 0, min_r = 0;
+    void take(float t, int c, int r)
+    {
+        if (t >= max_t) {
+            max_t = t;
+            max_c = c;
+            max_r = r;
+        }
+        if (t <= min_t) {
+            min_t = t;
+            min_c = c;
+            min_r = r;
+        }
+    }
+};
+
 int auto_high_streak = 0;
 int auto_low_streak = 0;
 int auto_cooldown = 0;
@@ -127,37 +147,18 @@ s_temp_info GetTemperature(bool is_temp_on, bool is_region_on, Point temp_point,
     if (y0 > y1)
         std::swap(y0, y1);
 
-    float max_t = kMaxStart, min_t = kMinStart, box_max = kMaxStart, box_min = kMinStart, spot = 0.0f;
-    int max_c = 0, max_r = 0, min_c = 0, min_r = 0, bmax_c = 0, bmax_r = 0, bmin_c = 0, bmin_r = 0;
+    Extremes whole, box;
+    float spot = 0.0f;
     int hot = 0, cold = 0;
     const float *m = slot->tempdata;
     for (int c = 0; c < IR_WIDTH; ++c) {
         for (int r = 0; r < IR_HEIGHT; ++r) {
             const float t = m[r * IR_WIDTH + c];
-            if (t >= max_t) {
-                max_t = t;
-                max_c = c;
-                max_r = r;
-            }
-            if (t <= min_t) {
-                min_t = t;
-                min_c = c;
-                min_r = r;
-            }
+            whole.take(t, c, r);
             if (is_temp_on && c == spot_c && r == spot_r)
                 spot = t;
-            if (is_region_on && c >= x0 && c < x1 && r >= y0 && r < y1) {
-                if (t >= box_max) {
-                    box_max = t;
-                    bmax_c = c;
-                    bmax_r = r;
-                }
-                if (t <= box_min) {
-                    box_min = t;
-                    bmin_c = c;
-                    bmin_r = r;
-                }
-            }
+            if (is_region_on && c >= x0 && c < x1 && r >= y0 && r < y1)
+                box.take(t, c, r);
             if (range == TEMP_RANGE_ATUO) {
                 hot += t > kHotC ? 1 : 0;
                 cold += t < kColdC ? 1 : 0;
@@ -178,19 +179,19 @@ s_temp_info GetTemperature(bool is_temp_on, bool is_region_on, Point temp_point,
         hi = 150.0f;
     else if (range == TEMP_RANGE_100_400)
         lo = 100.0f;
-    info.max_temp = max_t;
-    info.min_temp = min_t;
+    info.max_temp = whole.max_t;
+    info.min_temp = whole.min_t;
     info.center_temp = ir_center_temp;
-    format_temp(info.max_temp_value, max_t, lo, hi, unit);
-    format_temp(info.min_temp_value, min_t, lo, hi, unit);
+    format_temp(info.max_temp_value, whole.max_t, lo, hi, unit);
+    format_temp(info.min_temp_value, whole.min_t, lo, hi, unit);
     format_temp(info.center_temp_value, ir_center_temp, lo, hi, unit);
     format_temp(info.temp_value, spot, lo, hi, unit);
-    format_temp(info.max_region_temp_value, box_max, lo, hi, unit);
-    format_temp(info.min_region_temp_value, box_min, lo, hi, unit);
-    info.max_temp_point = to_screen(max_c, max_r);
-    info.min_temp_point = to_screen(min_c, min_r);
-    info.max_region_temp_point = to_screen(bmax_c, bmax_r);
-    info.min_region_temp_point = to_screen(bmin_c, bmin_r);
+    format_temp(info.max_region_temp_value, box.max_t, lo, hi, unit);
+    format_temp(info.min_region_temp_value, box.min_t, lo, hi, unit);
+    info.max_temp_point = to_screen(whole.max_c, whole.max_r);
+    info.min_temp_point = to_screen(whole.min_c, whole.min_r);
+    info.max_region_temp_point = to_screen(box.max_c, box.max_r);
+    info.min_region_temp_point = to_screen(box.min_c, box.min_r);
     info.center_temp_point = {IR_SCREEN_W / 2, IR_SCREEN_H / 2};
     info.temp_point = temp_point;
 

@@ -36,6 +36,20 @@ int fail_closed(const char *message)
     return -1;
 }
 
+// The record of buffer `index` with its plane array cleared.
+v4l2_buffer buffer_record(int index, v4l2_plane *planes)
+{
+    std::memset(planes, 0, sizeof(v4l2_plane) * VIDEO_MAX_PLANES);
+    v4l2_buffer buf;
+    std::memset(&buf, 0, sizeof buf);
+    buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
+    buf.memory = V4L2_MEMORY_MMAP;
+    buf.index = static_cast<uint32_t>(index);
+    buf.length = static_cast<uint32_t>(nplanes);
+    buf.m.planes = planes;
+    return buf;
+}
+
 // Queries and maps every plane of every granted buffer.
 bool map_buffers(int count)
 {
@@ -45,14 +59,7 @@ bool map_buffers(int count)
     n_buffers = count;
     for (int i = 0; i < count; ++i) {
         v4l2_plane planes[VIDEO_MAX_PLANES];
-        v4l2_buffer buf;
-        std::memset(planes, 0, sizeof planes);
-        std::memset(&buf, 0, sizeof buf);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = static_cast<uint32_t>(i);
-        buf.length = static_cast<uint32_t>(nplanes);
-        buf.m.planes = planes;
+        v4l2_buffer buf = buffer_record(i, planes);
         if (board_dev_ioctl(ir_video_fd, VIDIOC_QUERYBUF, &buf) < 0) {
             std::printf(" VIDIOC_QUERYBUF error\n");
             return false;
@@ -132,14 +139,7 @@ int ir_video_init(void)
 
     for (int i = 0; i < n_buffers; ++i) {
         v4l2_plane planes[VIDEO_MAX_PLANES];
-        v4l2_buffer buf;
-        std::memset(planes, 0, sizeof planes);
-        std::memset(&buf, 0, sizeof buf);
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = static_cast<uint32_t>(i);
-        buf.length = static_cast<uint32_t>(nplanes);
-        buf.m.planes = planes;
+        v4l2_buffer buf = buffer_record(i, planes);
         if (board_dev_ioctl(ir_video_fd, VIDIOC_QBUF, &buf) < 0)
             return fail_closed(" VIDIOC_QBUF error");
     }

@@ -1,31 +1,17 @@
 #include "SimAdc.h"
 
+#include "SimMonotonic.h"
+
 #include <cerrno>
-#include <ctime>
 #include <linux/i2c-dev.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr uint16_t kStartConversion = 0x8000;
 
-int64_t nowUs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
 }  // namespace
 
 SimAdc::SimAdc(InputSource source) : m_source(std::move(source)) {}
-
-SimAdc::~SimAdc()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
 
 void SimAdc::setPresent(bool present)
 {
@@ -49,29 +35,6 @@ uint16_t SimAdc::configuration() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_regs[1];
-}
-
-int SimAdc::open(int)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fd >= 0) {
-        errno = EBUSY;
-        return -1;
-    }
-    m_fd = eventfd(0, EFD_CLOEXEC);
-    m_slave = 0;
-    return m_fd;
-}
-
-int SimAdc::close(int fd)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (fd != m_fd) {
-        errno = EBADF;
-        return -1;
-    }
-    m_fd = -1;
-    return ::close(fd);
 }
 
 int SimAdc::ioctl(int fd, unsigned long request, void *arg)
@@ -100,7 +63,7 @@ bool SimAdc::answersLocked() const { return m_present && m_slave == ADDRESS; }
 // A conversion whose time has passed lands in the result register.
 void SimAdc::settleLocked()
 {
-    if (m_converting && nowUs() >= m_readyAtUs) {
+    if (m_converting && sim_monotonic_us() >= m_readyAtUs) {
         m_regs[0] = static_cast<uint16_t>(m_pending);
         m_regs[1] |= kStartConversion;
         m_converting = false;
@@ -130,7 +93,7 @@ ssize_t SimAdc::write(int fd, const void *buf, size_t len)
         if (m_pointer == 1 && (value & kStartConversion) != 0 && !m_converting) {
             const int mux = (value >> 12) & 0x07;
             m_pending = mux >= 4 ? m_source(mux - 4) : 0;
-            m_readyAtUs = nowUs() + CONVERSION_US;
+            m_readyAtUs = sim_monotonic_us() + CONVERSION_US;
             m_converting = true;
             m_regs[1] &= static_cast<uint16_t>(~kStartConversion);
         }
@@ -156,16 +119,4 @@ ssize_t SimAdc::read(int fd, void *buf, size_t len)
         bytes[i] = i % 2 == 0 ? static_cast<uint8_t>(value >> 8) : static_cast<uint8_t>(value & 0xFF);
     m_transfers.push_back({false, std::vector<uint8_t>(bytes, bytes + len)});
     return static_cast<ssize_t>(len);
-}
-
-void *SimAdc::map(int, size_t, off_t)
-{
-    errno = ENODEV;
-    return nullptr;
-}
-
-int SimAdc::unmap(void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
 }

@@ -11,14 +11,14 @@
 // the previous conversion and configuration bit 15 reads 0.
 //
 // Another slave address, or an absent converter, answers no byte (ENXIO).
-#include "board_dev.h"
+#include "SimCharDevice.h"
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
 
-class SimAdc : public CharDevice {
+class SimAdc : public SimCharDevice {
 public:
     static constexpr uint8_t ADDRESS = 0x48;
     static constexpr int64_t CONVERSION_US = 1200;  // single shot at the fastest data rate
@@ -27,7 +27,6 @@ public:
     using InputSource = std::function<int16_t(int input)>;
 
     explicit SimAdc(InputSource source);
-    ~SimAdc() override;
 
     void setPresent(bool present);
     // Every transfer written or read since the last clear, as the bus saw it.
@@ -39,19 +38,15 @@ public:
     void clearTransfers();
     uint16_t configuration() const;
 
-    int open(int flags) override;
-    int close(int fd) override;
     int ioctl(int fd, unsigned long request, void *arg) override;
     ssize_t read(int fd, void *buf, size_t len) override;
     ssize_t write(int fd, const void *buf, size_t len) override;
-    void *map(int fd, size_t len, off_t offset) override;
-    int unmap(void *addr, size_t len) override;
 
 private:
+    void onOpen() override { m_slave = 0; }
     bool answersLocked() const;
     void settleLocked();
 
-    mutable std::mutex m_lock;
     InputSource m_source;
     bool m_present = true;
     unsigned long m_slave = 0;
@@ -61,5 +56,4 @@ private:
     int64_t m_readyAtUs = 0;
     bool m_converting = false;
     std::vector<Transfer> m_transfers;
-    int m_fd = -1;
 };

@@ -31,18 +31,6 @@ SimCaptureDevice::SimCaptureDevice(FrameSource source) : m_source(std::move(sour
     p.plane_fmt[0].bytesperline = WIDTH;
 }
 
-SimCaptureDevice::~SimCaptureDevice()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-int SimCaptureDevice::fail(int err)
-{
-    errno = err;
-    return -1;
-}
-
 void SimCaptureDevice::setPeriodUs(uint32_t periodUs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -100,25 +88,13 @@ void SimCaptureDevice::armLocked(int fd)
     timerfd_settime(fd, 0, &t, nullptr);
 }
 
-int SimCaptureDevice::open(int)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fd >= 0)
-        return fail(EBUSY);
-    m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    return m_fd;
-}
+int SimCaptureDevice::makeDescriptor() { return timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC); }
 
-int SimCaptureDevice::close(int fd)
+void SimCaptureDevice::onClose()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (fd != m_fd)
-        return fail(EBADF);
     m_streaming = false;
     m_queue.clear();
     m_queued.assign(m_queued.size(), false);
-    m_fd = -1;
-    return ::close(fd);
 }
 
 int SimCaptureDevice::ioctl(int fd, unsigned long request, void *arg)
@@ -284,18 +260,6 @@ int SimCaptureDevice::streamOff(int fd)
     while (::read(fd, &drop, sizeof drop) > 0) {
     }
     return 0;
-}
-
-ssize_t SimCaptureDevice::read(int, void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
-}
-
-ssize_t SimCaptureDevice::write(int, const void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
 }
 
 void *SimCaptureDevice::map(int fd, size_t len, off_t offset)

@@ -10,7 +10,7 @@
 // frame source fill it at that moment. Faults of a real capture path can be
 // injected: a stalled detector (no frame becomes due), a dequeue that fails, a
 // buffer flagged as damaged, a short buffer.
-#include "board_dev.h"
+#include "SimCharDevice.h"
 
 #include <cstdint>
 #include <deque>
@@ -19,7 +19,7 @@
 #include <mutex>
 #include <vector>
 
-class SimCaptureDevice : public CharDevice {
+class SimCaptureDevice : public SimCharDevice {
 public:
     static constexpr int WIDTH = 240;  // bytes per line
     static constexpr int HEIGHT = 92;  // two header lines and 90 pixel rows
@@ -31,7 +31,6 @@ public:
     using FrameSource = std::function<void(uint8_t *frame, size_t len)>;
 
     explicit SimCaptureDevice(FrameSource source);
-    ~SimCaptureDevice() override;
 
     // 0: a frame is due whenever one is asked for.
     void setPeriodUs(uint32_t periodUs);
@@ -45,11 +44,7 @@ public:
     // Buffers the driver holds (queued, not yet dequeued).
     int queuedCount() const;
 
-    int open(int flags) override;
-    int close(int fd) override;
     int ioctl(int fd, unsigned long request, void *arg) override;
-    ssize_t read(int fd, void *buf, size_t len) override;
-    ssize_t write(int fd, const void *buf, size_t len) override;
     void *map(int fd, size_t len, off_t offset) override;
     int unmap(void *addr, size_t len) override;
 
@@ -64,9 +59,9 @@ private:
     int streamOn(int fd);
     int streamOff(int fd);
     void armLocked(int fd);
-    static int fail(int err);
+    int makeDescriptor() override;
+    void onClose() override;
 
-    mutable std::mutex m_lock;
     FrameSource m_source;
     v4l2_format m_format{};
     std::vector<std::vector<uint8_t>> m_buffers;
@@ -77,5 +72,4 @@ private:
     uint32_t m_periodUs = DEFAULT_PERIOD_US;
     Fault m_fault = Fault::None;
     uint32_t m_sequence = 0;
-    int m_fd = -1;
 };

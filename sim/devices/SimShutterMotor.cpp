@@ -1,17 +1,6 @@
 #include "SimShutterMotor.h"
 
-#include <ctime>
-
-namespace {
-
-int64_t nowUs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-}  // namespace
+#include "SimMonotonic.h"
 
 SimShutterMotor::SimShutterMotor(Moved moved) : m_moved(std::move(moved)) {}
 
@@ -40,7 +29,7 @@ void SimShutterMotor::onLine(int gpio, int value)
         const Drive next = driveLocked();
         if (next == m_drive)
             return;
-        const int64_t now = nowUs();
+        const int64_t now = sim_monotonic_us();
         if (m_drive != Drive::Rest) {
             const bool closing = m_drive == Drive::Closing;
             const int64_t held = now - m_driveStartUs;

@@ -2,17 +2,10 @@
 
 #include <cerrno>
 #include <linux/spi/spidev.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 
 SimSpiDevice::SimSpiDevice(Transfer transfer) : m_transfer(std::move(transfer)) {}
-
-SimSpiDevice::~SimSpiDevice()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
 
 uint32_t SimSpiDevice::mode() const
 {
@@ -48,29 +41,6 @@ void SimSpiDevice::failSetupRequests(int count)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_failSetup = count;
-}
-
-int SimSpiDevice::open(int)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_fd >= 0) {
-        errno = EBUSY;
-        return -1;
-    }
-    // Any descriptor will do; nothing waits on it.
-    m_fd = eventfd(0, EFD_CLOEXEC);
-    return m_fd;
-}
-
-int SimSpiDevice::close(int fd)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (fd != m_fd) {
-        errno = EBADF;
-        return -1;
-    }
-    m_fd = -1;
-    return ::close(fd);
 }
 
 int SimSpiDevice::ioctl(int fd, unsigned long request, void *arg)
@@ -134,28 +104,4 @@ int SimSpiDevice::message(const void *arg, unsigned int count)
         total += static_cast<int>(x.len);
     }
     return total;
-}
-
-ssize_t SimSpiDevice::read(int, void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
-}
-
-ssize_t SimSpiDevice::write(int, const void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
-}
-
-void *SimSpiDevice::map(int, size_t, off_t)
-{
-    errno = ENODEV;
-    return nullptr;
-}
-
-int SimSpiDevice::unmap(void *, size_t)
-{
-    errno = EINVAL;
-    return -1;
 }

@@ -3,19 +3,18 @@
 // requests, and full-duplex or send-only transfers, carried to the simulated
 // module's register file (Write frames without a receive buffer, Transmit
 // frames with one). A transfer the register file fails is an I/O error.
-#include "board_dev.h"
+#include "SimCharDevice.h"
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
 
-class SimSpiDevice : public CharDevice {
+class SimSpiDevice : public SimCharDevice {
 public:
     // Carries one transfer: rx is null for a send-only one; 0 or a failure.
     using Transfer = std::function<int(const uint8_t *tx, uint8_t *rx, int len)>;
 
     explicit SimSpiDevice(Transfer transfer);
-    ~SimSpiDevice() override;
 
     uint32_t mode() const;
     uint8_t bitsPerWord() const;
@@ -26,18 +25,11 @@ public:
     // The next `count` mode/word-size/clock requests fail with EINVAL.
     void failSetupRequests(int count);
 
-    int open(int flags) override;
-    int close(int fd) override;
     int ioctl(int fd, unsigned long request, void *arg) override;
-    ssize_t read(int fd, void *buf, size_t len) override;
-    ssize_t write(int fd, const void *buf, size_t len) override;
-    void *map(int fd, size_t len, off_t offset) override;
-    int unmap(void *addr, size_t len) override;
 
 private:
     int message(const void *arg, unsigned int count);
 
-    mutable std::mutex m_lock;
     Transfer m_transfer;
     uint32_t m_mode = 0;
     uint8_t m_bits = 8;
@@ -45,5 +37,4 @@ private:
     uint32_t m_lastSpeed = 0;
     uint8_t m_lastBits = 0;
     int m_failSetup = 0;
-    int m_fd = -1;
 };
