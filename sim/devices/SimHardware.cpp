@@ -1,8 +1,12 @@
 #include "SimHardware.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "board_dev.h"
+#include "board_path.h"
 #include "sim_board.h"
 
 SimHardware::SimHardware()
@@ -72,4 +76,39 @@ void SimHardware::renderCapture(uint8_t *frame, size_t len)
         frame[header + 2 * i] = static_cast<uint8_t>(v & 0xFF);
         frame[header + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
+}
+
+namespace {
+
+bool write_file(const char *abs_path, const void *data, size_t len)
+{
+    const std::string path = board_path(abs_path);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char *>(data), static_cast<std::streamsize>(len));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool SimHardware::layoutRoot(double uptimeS)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::vector<uint8_t> &low = m_detector.packageBytes(ITA_INDUSTRY_LOW);
+    const std::vector<uint8_t> &high = m_detector.packageBytes(ITA_INDUSTRY_HIGH);
+    return write_file(SIM_PACKAGE_LOW, low.data(), low.size()) &&
+           write_file(SIM_PACKAGE_HIGH, high.data(), high.size()) && setUptime(uptimeS);
+}
+
+// Replaced by a rename: the frame thread reading the file in between must
+// never see it empty (it ends the process on an unreadable uptime).
+bool SimHardware::setUptime(double seconds)
+{
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%.2f %.2f\n", seconds, seconds * 3.5);
+    const std::string next = std::string(SIM_UPTIME_FILE) + ".next";
+    std::error_code ec;
+    return write_file(next.c_str(), text, static_cast<size_t>(n)) &&
+           (std::filesystem::rename(board_path(next.c_str()), board_path(SIM_UPTIME_FILE), ec), !ec);
 }

@@ -19,6 +19,9 @@
 #define SIM_VIDEO_DEVICE "/dev/video0"
 #define SIM_SPI_DEVICE "/dev/spidev2.0"
 #define SIM_I2C_DEVICE "/dev/i2c-3"
+#define SIM_PACKAGE_LOW "/mnt/SIM120_Low.raw"
+#define SIM_PACKAGE_HIGH "/mnt/SIM120_High.raw"
+#define SIM_UPTIME_FILE "/proc/uptime"
 
 class SimHardware {
 public:
@@ -43,6 +46,14 @@ public:
     SimSpiDevice &spi() { return m_spi; }
     SimAdc &adc() { return m_adc; }
     SimShutterMotor &motor() { return m_motor; }
+
+    // Files of the board that the detector side needs under the simulated
+    // board's root: the two calibration packages the detector's frames follow
+    // (PACKAGE_LOW, PACKAGE_HIGH in /mnt) and /proc/uptime. False when a file
+    // cannot be written.
+    bool layoutRoot(double uptimeS = 100.0);
+    // The uptime the firmware reads from /proc/uptime, in seconds.
+    static bool setUptime(double seconds);
 
     // Converter code of a sensor input: 0 lens, 1 FPA, 2 shutter; 3 is open.
     int16_t inputCode(int input);

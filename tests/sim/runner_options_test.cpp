@@ -1,0 +1,75 @@
+// The simulator's command line and its report line.
+#include "SimRunOptions.h"
+#include "SimRunReport.h"
+#include "support/case_name.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct OptionCase {
+    const char *name;
+    std::vector<const char *> args;
+    bool ok;
+    const char *error_part;  // when refused
+};
+
+class RunOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(RunOptions, TakesWhatItKnowsAndRefusesTheRest)
+{
+    std::vector<const char *> argv = {"run-sim"};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+    SimRunOptions o;
+    std::string error;
+    EXPECT_EQ(sim_run_parse(static_cast<int>(argv.size()), argv.data(), &o, &error), GetParam().ok);
+    if (!GetParam().ok) {
+        EXPECT_NE(error.find(GetParam().error_part), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunOptions,
+    ::testing::Values(OptionCase{"none", {}, true, ""},
+                      OptionCase{"all", {"--scene", "s.json", "--seconds", "2.5", "--png-every", "3", "--out", "d",
+                                         "--unthrottled"}, true, ""},
+                      OptionCase{"equals_form", {"--frames=20", "--png-every=1", "--out=x"}, true, ""},
+                      OptionCase{"help", {"--help"}, true, ""},
+                      OptionCase{"unknown", {"--fast"}, false, "unknown option \"--fast\""},
+                      OptionCase{"missing_value", {"--seconds"}, false, "--seconds needs"},
+                      OptionCase{"zero_seconds", {"--seconds", "0"}, false, "positive number"},
+                      OptionCase{"text_seconds", {"--seconds", "ten"}, false, "\"ten\""},
+                      OptionCase{"fraction_frames", {"--frames", "2.5"}, false, "whole number"},
+                      OptionCase{"negative_png", {"--png-every", "-1", "--out", "d"}, false, "whole number"},
+                      OptionCase{"png_without_out", {"--png-every", "2"}, false, "needs --out"},
+                      OptionCase{"out_without_png", {"--out", "d"}, false, "needs --png-every"},
+                      OptionCase{"both_limits", {"--seconds", "3", "--frames", "9"}, false, "exclude"},
+                      OptionCase{"flag_with_value", {"--unthrottled=1"}, false, "takes no value"}),
+    CaseName());
+
+TEST(RunOptionsValues, ParsedIntoTheRecord)
+{
+    const char *argv[] = {"run-sim", "--frames", "40", "--unthrottled", "--scene", "a b.json"};
+    SimRunOptions o;
+    std::string error;
+    ASSERT_TRUE(sim_run_parse(6, argv, &o, &error));
+    EXPECT_EQ(o.frames, 40);
+    EXPECT_TRUE(o.unthrottled);
+    EXPECT_EQ(o.sceneFile, "a b.json");
+    EXPECT_DOUBLE_EQ(o.seconds, 10.0);
+}
+
+TEST(RunReport, OneJsonObjectWithTheSplit)
+{
+    SimRunSample s{3.0, 24.96, true, 36.54f, 80.04f, 21.96f, "low", 812.34, 3.0, 150.25, 90.0};
+    EXPECT_EQ(sim_run_json(s), "{\"t_s\":3.0,\"fps\":25.0,\"centre_c\":36.5,\"max_c\":80.0,\"min_c\":22.0,"
+                               "\"range\":\"low\",\"frame_us\":{\"isp\":812.3,\"point\":3.0,\"matrix\":150.2,"
+                               "\"handover\":90.0}}");
+    s.measured = false;
+    EXPECT_NE(sim_run_json(s).find("\"centre_c\":null,\"max_c\":null,\"min_c\":null"), std::string::npos);
+}
+
+}  // namespace
