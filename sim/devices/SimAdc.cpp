@@ -11,7 +11,10 @@ constexpr uint16_t kStartConversion = 0x8000;
 
 }  // namespace
 
-SimAdc::SimAdc(InputSource source) : m_source(std::move(source)) {}
+SimAdc::SimAdc(InputSource source, Clock clock)
+    : m_source(std::move(source)), m_clock(clock ? std::move(clock) : Clock(sim_monotonic_us))
+{
+}
 
 void SimAdc::setPresent(bool present)
 {
@@ -63,7 +66,7 @@ bool SimAdc::answersLocked() const { return m_present && m_slave == ADDRESS; }
 // A conversion whose time has passed lands in the result register.
 void SimAdc::settleLocked()
 {
-    if (m_converting && sim_monotonic_us() >= m_readyAtUs) {
+    if (m_converting && m_clock() >= m_readyAtUs) {
         m_regs[0] = static_cast<uint16_t>(m_pending);
         m_regs[1] |= kStartConversion;
         m_converting = false;
@@ -93,7 +96,7 @@ ssize_t SimAdc::write(int fd, const void *buf, size_t len)
         if (m_pointer == 1 && (value & kStartConversion) != 0 && !m_converting) {
             const int mux = (value >> 12) & 0x07;
             m_pending = mux >= 4 ? m_source(mux - 4) : 0;
-            m_readyAtUs = sim_monotonic_us() + CONVERSION_US;
+            m_readyAtUs = m_clock() + CONVERSION_US;
             m_converting = true;
             m_regs[1] &= static_cast<uint16_t>(~kStartConversion);
         }

@@ -26,7 +26,11 @@ public:
     // The code of one input (0..3) at the moment its conversion starts.
     using InputSource = std::function<int16_t(int input)>;
 
-    explicit SimAdc(InputSource source);
+    // Microseconds of a monotonic clock.
+    using Clock = std::function<int64_t()>;
+
+    // `clock` defaults to the monotonic clock.
+    explicit SimAdc(InputSource source, Clock clock = nullptr);
 
     void setPresent(bool present);
     // Every transfer written or read since the last clear, as the bus saw it.
@@ -48,6 +52,7 @@ private:
     void settleLocked();
 
     InputSource m_source;
+    Clock m_clock;
     bool m_present = true;
     unsigned long m_slave = 0;
     uint8_t m_pointer = 0;

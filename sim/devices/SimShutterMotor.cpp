@@ -2,7 +2,10 @@
 
 #include "SimMonotonic.h"
 
-SimShutterMotor::SimShutterMotor(Moved moved) : m_moved(std::move(moved)) {}
+SimShutterMotor::SimShutterMotor(Moved moved, Clock clock)
+    : m_moved(std::move(moved)), m_clock(clock ? std::move(clock) : Clock(sim_monotonic_us))
+{
+}
 
 SimShutterMotor::Drive SimShutterMotor::driveLocked() const
 {
@@ -29,7 +32,7 @@ void SimShutterMotor::onLine(int gpio, int value)
         const Drive next = driveLocked();
         if (next == m_drive)
             return;
-        const int64_t now = sim_monotonic_us();
+        const int64_t now = m_clock();
         if (m_drive != Drive::Rest) {
             const bool closing = m_drive == Drive::Closing;
             const int64_t held = now - m_driveStartUs;

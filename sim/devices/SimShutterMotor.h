@@ -20,7 +20,11 @@ public:
     // Told of every completed movement: true closed, false opened.
     using Moved = std::function<void(bool closed)>;
 
-    explicit SimShutterMotor(Moved moved);
+    // Microseconds of a monotonic clock.
+    using Clock = std::function<int64_t()>;
+
+    // `clock` defaults to the monotonic clock.
+    explicit SimShutterMotor(Moved moved, Clock clock = nullptr);
 
     // A level change of one line (other lines are ignored).
     void onLine(int gpio, int value);
@@ -40,6 +44,7 @@ private:
 
     mutable std::mutex m_lock;
     Moved m_moved;
+    Clock m_clock;
     int m_sleep = 0;
     int m_in1 = 0;
     int m_in2 = 0;

@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <linux/i2c-dev.h>
 #include <sys/select.h>
-#include <thread>
 
 namespace {
 
@@ -76,13 +74,13 @@ protected:
 
 TEST_F(Capture, FramesBecomeDueAtThePace)
 {
-    dev.setPeriodUs(200000);
+    dev.setPeriodUs(1000000);
     ASSERT_EQ(stream(VIDIOC_STREAMON), 0);
     v4l2_buffer b = buffer();
-    EXPECT_EQ(readable(20), 0);
+    EXPECT_EQ(readable(0), 0);
     EXPECT_EQ(board_dev_ioctl(fd, VIDIOC_DQBUF, &b), -1);
     EXPECT_EQ(errno, EAGAIN);
-    EXPECT_EQ(readable(1000), 1);
+    EXPECT_EQ(readable(3000), 1);
     ASSERT_EQ(board_dev_ioctl(fd, VIDIOC_DQBUF, &b), 0);
     EXPECT_EQ(b.index, 0u);
     EXPECT_EQ(planes[0].bytesused, static_cast<uint32_t>(SimCaptureDevice::FRAME_BYTES));
@@ -190,7 +188,9 @@ protected:
         ASSERT_EQ(board_dev_write(fd, config, 3), 3);
     }
 
-    SimAdc adc{[](int input) { return static_cast<int16_t>(input == 3 ? -7 : 1000 * (input + 1)); }};
+    int64_t now = 0;
+    SimAdc adc{[](int input) { return static_cast<int16_t>(input == 3 ? -7 : 1000 * (input + 1)); },
+               [this] { return now; }};
     int fd = -1;
 };
 
@@ -199,7 +199,9 @@ TEST_F(Converter, ResultLandsAfterTheConversionTime)
     start(0xD3);
     EXPECT_EQ(result(), 0);  // still converting: the previous result
     EXPECT_EQ(adc.configuration() & 0x8000, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(SimAdc::CONVERSION_US + 500));
+    now += SimAdc::CONVERSION_US - 1;
+    EXPECT_EQ(result(), 0);
+    now += 1;
     EXPECT_EQ(result(), 2000);
     EXPECT_EQ(adc.configuration(), 0xD3E3);
 }
@@ -208,7 +210,7 @@ TEST_F(Converter, InputSelection)
 {
     for (auto c : {std::pair<uint8_t, int>{0xC3, 1000}, {0xE3, 3000}, {0xF3, -7}, {0x83, 0}}) {
         start(c.first);
-        std::this_thread::sleep_for(std::chrono::microseconds(SimAdc::CONVERSION_US + 500));
+        now += SimAdc::CONVERSION_US;
         EXPECT_EQ(result(), c.second) << std::hex << int(c.first);
     }
 }
@@ -228,25 +230,29 @@ TEST_F(Converter, OnlyItsOwnAddressAnswers)
 TEST(ShutterMotor, MovesOnlyOnLongEnoughDrivesWithTheDriverAwake)
 {
     std::vector<bool> moves;
-    SimShutterMotor motor([&](bool closed) { moves.push_back(closed); });
+    int64_t now = 0;
+    SimShutterMotor motor([&](bool closed) { moves.push_back(closed); }, [&] { return now; });
     auto pulse = [&](int in1, int in2, int ms) {
         motor.onLine(101, in1);
         motor.onLine(102, in2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        now += ms * 1000;
         motor.onLine(101, 0);
         motor.onLine(102, 0);
     };
     pulse(1, 0, 20);  // driver asleep
     motor.onLine(100, 1);
-    pulse(1, 0, 2);   // too short to close
-    pulse(1, 0, 15);
-    pulse(0, 1, 10);  // too short to open
-    pulse(0, 1, 45);
+    pulse(1, 0, 7);   // too short to close
+    pulse(1, 0, 12);
+    pulse(0, 1, 24);  // too short to open
+    pulse(0, 1, 40);
     EXPECT_EQ(moves, (std::vector<bool>{true, false}));
     const auto p = motor.pulses();
     ASSERT_EQ(p.size(), 4u);
     EXPECT_FALSE(p[0].moved);
+    EXPECT_EQ(p[0].durationUs, 7000);
     EXPECT_TRUE(p[1].closing);
+    EXPECT_TRUE(p[1].moved);
+    EXPECT_FALSE(p[2].moved);
     EXPECT_FALSE(p[3].closing);
 }
 

@@ -1,0 +1,190 @@
+// The whole thermal road on the simulated board: the glue's bring-up with the
+// real library, frames from the simulated detector through the capture device,
+// the library's cycle, the centre point, the matrix, the ring and the picture.
+#include "SimHardware.h"
+#include "SimScene.h"
+#include "ir_cv_120_90.h"
+#include "ir_cv_frame.h"
+#include "sim/sim_fixture.h"
+#include "system_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The cup of the default room: detector columns 88..105, rows 38..67.
+constexpr int kCupX0 = 88, kCupX1 = 106, kCupY0 = 38, kCupY1 = 68;
+
+class DeviceRoad : public SimBoardTest {
+protected:
+    void SetUp() override
+    {
+        SimBoardTest::SetUp();
+        static bool ring_made = Manager_Init() == 0;
+        ASSERT_TRUE(ring_made);
+        g_manager.read_idx = g_manager.write_idx = g_manager.count = 0;
+        g_manager.held_idx = -1;
+        hw = std::make_unique<SimHardware>();
+        hw->withDetector([](SimDetector &d) {
+            d.frames().setUniformScene(30.0);
+            d.frames().setFixedPattern(40.0, 7);
+            d.frames().setNoise(1.5, 11);
+            d.sensors().setTemps({25.0, 25.0, 25.0});
+        });
+        hw->capture().setPeriodUs(0);
+        ASSERT_TRUE(hw->layoutRoot());
+        hw->install();
+        shutter_open = 0;
+        is_calibadpoint = 0;
+        picture.assign(IR_IMG_BYTES, 0);
+        ir_img_data = picture.data();
+        config_init();
+        config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
+        testing::internal::CaptureStdout();
+        ir_sdk_init();
+        ASSERT_NE(instance, 0u);
+        ir_frame_begin(&thread);
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override
+    {
+        testing::internal::CaptureStdout();
+        ir_sdk_Uninit();
+        ir_i2c_close();
+        testing::internal::GetCapturedStdout();
+        std::free(tempMatrix);
+        std::free(srcData);
+        tempMatrix = nullptr;
+        srcData = nullptr;
+        if (frame_fd) {
+            std::fclose(frame_fd);
+            frame_fd = nullptr;
+        }
+        ir_img_data = nullptr;
+        hw.reset();
+        SimBoardTest::TearDown();
+    }
+    // Runs passes until `good` frames were accepted; false when `limit` passes
+    // did not get there.
+    bool run_good_frames(int good, int limit = 400)
+    {
+        testing::internal::CaptureStdout();
+        IrFrameStats s;
+        ir_frame_stats_take(&s);
+        long got = 0;
+        for (int i = 0; i < limit && got < good; ++i) {
+            ir_frame_pass(&thread);
+            ir_frame_stats_take(&s);
+            got += static_cast<long>(s.good_frames);
+        }
+        log += testing::internal::GetCapturedStdout();
+        return got >= good;
+    }
+    void set_scene(const SimScene &scene)
+    {
+        hw->withDetector([&](SimDetector &d) { d.frames().setScene(scene.render()); });
+    }
+    static s_temp_info readout() { return GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}); }
+    // Mean brightness (R + G + B) of the screen picture over a detector-pixel
+    // rectangle, taken where the 2.7-times picture shows it after the crop.
+    double brightness(int x0, int x1, int y0, int y1) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * 2.7) + 2; y < static_cast<int>(y1 * 2.7) - 3; ++y)
+            for (int x = static_cast<int>(x0 * 2.7) + 1; x < static_cast<int>(x1 * 2.7) - 4; ++x) {
+                const unsigned char *p = &picture[(static_cast<size_t>(y) * IR_SCREEN_W + x) * 4];
+                sum += p[0] + p[1] + p[2];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+    void expect_room_with_cup()
+    {
+        const s_temp_info t = readout();
+        EXPECT_NEAR(t.max_temp, 80.0f, 1.0f);
+        EXPECT_NEAR(t.center_temp, 36.5f, 0.5f);
+        EXPECT_NEAR(t.min_temp, 22.0f, 1.0f);
+        // The hottest pixel is on the cup, and the picture is brightest there.
+        EXPECT_GE(t.max_temp_point.x, kCupX0 * 320 / 120);
+        EXPECT_LT(t.max_temp_point.x, kCupX1 * 320 / 120);
+        EXPECT_GE(t.max_temp_point.y, kCupY0 * 240 / 90);
+        EXPECT_LT(t.max_temp_point.y, kCupY1 * 240 / 90);
+        EXPECT_GT(brightness(kCupX0, kCupX1, kCupY0, kCupY1), brightness(5, 30, 5, 30) + 100);
+    }
+
+    std::unique_ptr<SimHardware> hw;
+    std::vector<unsigned char> picture;
+    IrFrameThread thread;
+    std::string log;
+};
+
+TEST_F(DeviceRoad, UniformSceneReadsItsTemperatureAtTheCentre)
+{
+    ASSERT_TRUE(run_good_frames(30)) << log;
+    const s_temp_info t = readout();
+    ASSERT_NE(t.center_temp_value[0], '\0');
+    EXPECT_NEAR(t.center_temp, 30.0f, 0.5f);
+    EXPECT_NEAR(t.max_temp, 30.0f, 1.0f);
+    EXPECT_NEAR(t.min_temp, 30.0f, 1.0f);
+    EXPECT_EQ(data_ready_flag, 1);
+}
+
+TEST_F(DeviceRoad, CupReadsItsTemperatureWhereItIs)
+{
+    set_scene(SimScene::room());
+    ASSERT_TRUE(run_good_frames(30)) << log;
+    expect_room_with_cup();
+}
+
+TEST_F(DeviceRoad, HoldsAcrossAShutterCycle)
+{
+    set_scene(SimScene::room());
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    const int nucs = hw->withDetector([](SimDetector &d) { return d.frames().nucCount(); });
+    testing::internal::CaptureStdout();
+    shut_open();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    EXPECT_GT(hw->withDetector([](SimDetector &d) { return d.frames().nucCount(); }), nucs);
+    EXPECT_EQ(shutter_closing_flag, 0);
+    expect_room_with_cup();
+}
+
+TEST_F(DeviceRoad, HoldsAcrossARangeSwitch)
+{
+    set_scene(SimScene::room());
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    testing::internal::CaptureStdout();
+    set_temp_range(TEMP_RANGE_100_400);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    const bool high = hw->withDetector([](SimDetector &d) {
+        return d.frames().activeDesign(d.registers()).range == mkpackage::RANGE_INDUSTRY_HIGH;
+    });
+    EXPECT_TRUE(high);
+    expect_room_with_cup();
+}
+
+TEST_F(DeviceRoad, AutomaticRangeGoesHighForAHotScene)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    SimScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.parse(R"({"background_c": 25, "objects": [
+        {"shape": "rect", "x": 40, "y": 30, "width": 20, "height": 20, "temp_c": 250}]})",
+                            &error));
+    set_scene(scene);
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    for (int i = 0; i < 3; ++i)
+        readout();
+    EXPECT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    EXPECT_NEAR(readout().max_temp, 250.0f, 2.5f);
+}
+
+}  // namespace
