@@ -83,6 +83,12 @@ public:
     int getScene(ITA_SCENE_PARAM *scene);
     int setScene(ITA_SCENE_PARAM scene);
     int AutoCorrectTemp(float *temps, short *y16s, int count);
+    // Analysis objects (no exported function reaches them): shapes to pixel
+    // lists, and their statistics on a frame of the instance's size.
+    int AnalysisAdd(ITA_Shape *shapes, int count);
+    int AnalysisClear();
+    int AnalysisY16(short *y16, ITA_AnalysisY16Array *out);
+    int AnalysisTemp(short *y16, ITA_TempArray *out);
 
     // Image utilities.
     int getColorImage(unsigned char *y8, int w, int h, unsigned char *palette, int paletteLen,
@@ -146,6 +152,13 @@ public:
 
 private:
     void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    // The image less the background mean, in m_measureCopy (grown as needed,
+    // logging firstLine or growLine); null when it cannot be had.
+    short *backgroundFreeCopy(const short *image, int w, int h, const char *firstLine, const char *growLine);
+    // Waits up to 200 ms for a range or gear change; always 0.
+    int checkMeasureTempPreCondition();
+    // The image a range test reads, or why it may not run now.
+    int rangeTestImage(short *&y16, int w, int h, int *isChange);
     bool buildComponents();
     bool readConfigText();  // false: no memory for the text
     bool createDetectorDriver();

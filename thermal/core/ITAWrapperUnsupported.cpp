@@ -19,22 +19,10 @@ int ITAWrapper::measureTempMatrix(short *, int, int, int, int, int, int, float, 
 {
     return ITA_UNSUPPORT_OPERATION;
 }
-int ITAWrapper::calcY16ByTemp(float, short *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::calcY16MatrixByTemp(float *, int, int, short *, int) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::measureBody(float, float, float *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::isChangeRange(short *, int, int, int, float, float, int, int, int *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-int ITAWrapper::isMultiChangeRange(short *, int, int, int, float, float, int, int, int, int, int *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
 int ITAWrapper::setMeasureInfo(ITA_MEASURE_INFO) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getMeasureInfo(ITA_MEASURE_INFO *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getScene(ITA_SCENE_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::setScene(ITA_SCENE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::AutoCorrectTemp(float *, short *, int) { return ITA_UNSUPPORT_OPERATION; }
 
 int ITAWrapper::getColorImage(unsigned char *, int, int, unsigned char *, int, unsigned char *, int)
 {
