@@ -112,14 +112,31 @@ TEST_F(Beep, LineMonitorFollowsTheEdges)
 
 // beep_init starts the monitor thread, which lives until the process ends: run
 // it in a child process of its own.
+
+// Polls `cond` until it holds or `ms` of wall time have passed. The bound only
+// keeps a broken monitor from hanging the test; a loaded machine never gets
+// near it.
 bool wait_for(bool (*cond)(), int ms)
 {
-    for (int i = 0; i < ms; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (cond())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return cond();
+}
+
+// The monitor switched the output on at least once. Read from the write log,
+// not from the output's state: the monitor switches off again 10 ms after the
+// last edge, and a test thread held up that long would miss a state that came
+// and went.
+bool buzzer_switched_on()
+{
+    for (const std::string &w : sim_board_writes())
+        if (w == kChannel + "enable=1")
+            return true;
+    return false;
 }
 
 // What a previous run may have left behind: the PWM channel and the buzzer
@@ -141,13 +158,13 @@ void init_and_beep_from_the_line(const InitCase &c)
     if (!board_pwm_channel_exists() || sim_board_gpio_text(BEEP_SIGNAL_GPIO, "direction") != "in" ||
         sim_board_gpio_text(BEEP_SIGNAL_GPIO, "edge") != "rising")
         std::exit(3);
-    for (int i = 0; i < 20; ++i) {
-        sim_board_gpio_edge('1');
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (!sim_board_buzzer_on())
+    // A rising edge stays pending until the monitor reads it, so the monitor
+    // answers it however late it runs.
+    sim_board_gpio_edge('1');
+    if (!wait_for(buzzer_switched_on, 10000))
         std::exit(4);
-    if (!wait_for([] { return !sim_board_buzzer_on(); }, 500))
+    // No further edge: the monitor switches the output off.
+    if (!wait_for([] { return !sim_board_buzzer_on(); }, 10000))
         std::exit(5);
     std::exit(0);
 }
