@@ -79,17 +79,15 @@ void *read_loop(int fd, void (*handle)(int, int, int))
 
 int input_init(void)
 {
+    // Each device on its own: a missing event1 must not leave the capture and
+    // power keys of event0 dead as well.
     fb_input = board_input_open("/dev/input/event1");
-    if (fb_input < 0) {
+    if (fb_input < 0)
         std::perror("open failed");
-        return -1;
-    }
     fb_input_0 = board_input_open("/dev/input/event0");
-    if (fb_input_0 < 0) {
+    if (fb_input_0 < 0)
         std::perror("open failed");
-        return -1;
-    }
-    return 1;
+    return fb_input >= 0 && fb_input_0 >= 0 ? 1 : -1;
 }
 
 void input_close(void)

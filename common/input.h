@@ -32,7 +32,7 @@ extern std::atomic<int> idle_count;
 extern int last_poweroff_idx;
 
 // Opens both devices read-only and blocking: 1, or -1 with "open failed" when
-// either fails (the other stays open).
+// either fails (the other is opened all the same and stays open).
 int input_init(void);
 void input_close(void);
 

@@ -269,14 +269,34 @@ TEST_F(KeyReaderThreads, ReaderEndsWhenItsDeviceCloses)
     EXPECT_TRUE(latched(0, KEY_CODE_POWER));
 }
 
-TEST_F(KeyReaderThreads, MissingDeviceFailsTheOpen)
+TEST_F(KeyReaderThreads, MissingDeviceFailsTheOpenAndLeavesTheOtherOpen)
 {
-    std::filesystem::remove(root_ / "dev/input/event0");
+    for (int missing : {0, 1}) {
+        SCOPED_TRACE(missing);
+        input_close();
+        const std::filesystem::path dev = root_ / ("dev/input/event" + std::to_string(missing));
+        const std::filesystem::path away = root_ / "away";
+        std::filesystem::rename(dev, away);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(input_init(), -1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("open failed"), std::string::npos);
+        EXPECT_EQ(fb_input >= 0, missing != 1);
+        EXPECT_EQ(fb_input_0 >= 0, missing != 0);
+        std::filesystem::rename(away, dev);
+    }
+}
+
+TEST_F(KeyReaderThreads, KeysOfTheRemainingDeviceWorkWhenTheOtherIsMissing)
+{
+    std::filesystem::remove(root_ / "dev/input/event1");
     testing::internal::CaptureStderr();
     EXPECT_EQ(input_init(), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("open failed"), std::string::npos);
-    EXPECT_GE(fb_input, 0);  // the first device stays open
-    EXPECT_LT(fb_input_0, 0);
+    testing::internal::GetCapturedStderr();
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, nullptr, input_read_event_0, nullptr), 0);
+    threads_.push_back(t);
+    send(0, record(EV_KEY, KEY_CODE_POWER, 1));
+    EXPECT_TRUE(latched(0, KEY_CODE_POWER));
 }
 
 } // namespace
