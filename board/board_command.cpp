@@ -78,8 +78,10 @@ int board_exec(const char *const argv[])
     if (!argv || !argv[0])
         return -1;
     std::string entry = quoted(argv[0]);
-    for (const char *const *a = argv + 1; *a; ++a)
-        entry += " " + quoted(*a);
+    for (const char *const *a = argv + 1; *a; ++a) {
+        entry += ' ';
+        entry += quoted(*a);
+    }
     return log_command(std::move(entry))->run_argv(argv);
 }
 

@@ -15,7 +15,7 @@ std::vector<uint16_t> changes;
 std::string numbers(int from, int to, bool two_digits)
 {
     std::string s;
-    char buf[8];
+    char buf[16];
     for (int i = from; i <= to; i++) {
         snprintf(buf, sizeof buf, two_digits ? "%02d" : "%d", i);
         if (!s.empty()) s += '\n';
