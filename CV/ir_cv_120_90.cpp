@@ -10,6 +10,7 @@
 #include <linux/videodev2.h>
 
 HANDLE_T instance = 0;
+int auto_temp_range = 0;
 int cameraID = 1;
 ITA_REGISTRY registry;
 ITA_RESULT result = ITA_OK;

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <utility>
 
-int auto_temp_range = 0;
-
 namespace {
 
 constexpr float kMaxStart = -50.0f;

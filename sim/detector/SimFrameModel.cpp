@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kHzPerMHz = 1000000;
@@ -91,18 +92,22 @@ void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, doub
     const double reference = mkpackage::response_counts(design, m_refShutterC, m_refFpaC, 0);
     const double plate = mkpackage::response_counts(design, shutterC, fpaC, 0);
     std::normal_distribution<double> noise(0.0, m_noiseSigma > 0.0 ? m_noiseSigma : 1.0);
-    // Scenes are mostly a few distinct temperatures: reuse the last response.
-    float lastTemp = std::nanf("");
-    double lastResponse = 0.0;
+    // Scenes are mostly a few distinct temperatures, and each response is an
+    // integral over the band: remember the responses of this frame.
+    constexpr size_t kCached = 32;
+    std::pair<float, double> cache[kCached];
+    size_t cached = 0;
+    auto responseOf = [&](float t) {
+        for (size_t k = 0; k < cached; ++k)
+            if (cache[k].first == t)
+                return cache[k].second;
+        const double r = mkpackage::response_counts(design, t, fpaC, 0);
+        if (cached < kCached)
+            cache[cached++] = {t, r};
+        return r;
+    };
     for (int i = 0; i < PIXELS; ++i) {
-        double response = plate;
-        if (!shutterClosed) {
-            if (m_scene[i] != lastTemp) {
-                lastTemp = m_scene[i];
-                lastResponse = mkpackage::response_counts(design, lastTemp, fpaC, 0);
-            }
-            response = lastResponse;
-        }
+        const double response = shutterClosed ? plate : responseOf(m_scene[i]);
         double v = scale * (response - reference) + m_pattern[i] - m_trim[i];
         if (m_noiseSigma > 0.0) {
             v += noise(m_rng);
