@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kPacedPeriodUs = 40000;
 constexpr double kBootUptimeS = 100.0;
 constexpr int kPictureWaitMs = 100;
+constexpr auto kLastLineMin = std::chrono::milliseconds(100);
 
 [[noreturn]] void usage_error(const std::string &message)
 {
@@ -158,8 +159,10 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "run-sim: cannot write a PNG into %s\n", o.outDir.c_str());
         }
         const bool done = o.frames > 0 ? reporter.goodFrames() >= o.frames : elapsed >= o.seconds;
-        if (Clock::now() >= next_report || done) {
-            reporter.line(std::chrono::duration<double>(Clock::now() - start).count());
+        const Clock::time_point after = Clock::now();
+        // A last line for the part of a second since the previous one.
+        if (after >= next_report || (done && after - (next_report - std::chrono::seconds(1)) > kLastLineMin)) {
+            reporter.line(std::chrono::duration<double>(after - start).count());
             next_report += std::chrono::seconds(1);
         }
         if (done)
