@@ -7,6 +7,12 @@
 namespace {
 constexpr int kHzPerMHz = 1000000;
 
+// The air model: the reference lens's distance fit of the industrial low range
+// (A1, A2, B1, B2, C1, C2 of (A1 d + A2) T^2 + (B1 d + B2) T + C1 d + C2). An
+// instance opened in the low range keeps that fit after a range change, so the
+// device reads both ranges through it.
+constexpr double kAirFit[6] = {-0.000115399, 0.000189614, 0.0535147861, 0.914778352, -1.92038238, 3.08537054};
+
 int regGain(const SimRegisterFile &regs) { return (regs.reg(0x10) >> 4) & 0x07; }
 int regRes(const SimRegisterFile &regs) { return regs.reg(0x16) & 0x0F; }
 int regIntegration(const SimRegisterFile &regs) { return regs.reg(0x20) | (regs.reg(0x21) << 8); }
@@ -37,6 +43,26 @@ void SimFrameModel::setScene(const std::vector<float> &temps)
     if (temps.size() == m_scene.size()) {
         m_scene = temps;
     }
+}
+
+double SimFrameModel::apparentFarTemp(const mkpackage::PackageDesign &design, double tempC, double metres)
+{
+    const double calibration = design.distances.size() > 1 ? design.distances[1] / 10.0 : 1.5;
+    if (std::fabs(metres - calibration) < 1e-6)
+        return tempC;
+    const double *f = kAirFit;
+    const double a = f[0] * metres + f[1];
+    const double b = f[2] * metres + f[3];
+    const double c = f[4] * metres + f[5];
+    // The fit rises steeply over the calibrated span: Newton from the target.
+    double x = tempC;
+    for (int i = 0; i < 20; ++i) {
+        const double step = (a * x * x + b * x + c - tempC) / (2.0 * a * x + b);
+        x -= step;
+        if (std::fabs(step) < 1e-9)
+            break;
+    }
+    return x;
 }
 
 void SimFrameModel::setFixedPattern(double amplitude, uint32_t seed)
@@ -89,8 +115,10 @@ void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, doub
 {
     const mkpackage::PackageDesign &design = activeDesign(regs);
     const double scale = signalScale(regs);
-    const double reference = mkpackage::response_counts(design, m_refShutterC, m_refFpaC, 0);
-    const double plate = mkpackage::response_counts(design, shutterC, fpaC, 0);
+    // Raw values are relative to the shutter on the curve the scene is read on.
+    const int curve = m_distance > 0.0 ? 1 : 0;
+    const double reference = mkpackage::response_counts(design, m_refShutterC, m_refFpaC, curve);
+    const double plate = mkpackage::response_counts(design, shutterC, fpaC, curve);
     std::normal_distribution<double> noise(0.0, m_noiseSigma > 0.0 ? m_noiseSigma : 1.0);
     // Scenes are mostly a few distinct temperatures, and each response is an
     // integral over the band: remember the responses of this frame.
@@ -101,7 +129,9 @@ void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, doub
         for (size_t k = 0; k < cached; ++k)
             if (cache[k].first == t)
                 return cache[k].second;
-        const double r = mkpackage::response_counts(design, t, fpaC, 0);
+        const double r = m_distance > 0.0
+                             ? mkpackage::response_counts(design, apparentFarTemp(design, t, m_distance), fpaC, 1)
+                             : mkpackage::response_counts(design, t, fpaC, 0);
         if (cached < kCached)
             cache[cached++] = {t, r};
         return r;

@@ -39,6 +39,16 @@ public:
     void setScene(const std::vector<float> &temps);
     const std::vector<float> &scene() const { return m_scene; }
 
+    // Distance of the scene in metres. Above zero the scene is seen through
+    // the module's air model, the distance fit of its low range: a black body
+    // at T seen from d gives the far curve's response at the temperature that
+    // the fit turns into T at d.
+    // The far curve belongs to the calibration distance, where nothing is
+    // corrected. Zero (the default) gives the near curve's response.
+    void setSceneDistance(double metres) { m_distance = metres; }
+    // The far curve's temperature of a black body at tempC seen from `metres`.
+    static double apparentFarTemp(const mkpackage::PackageDesign &design, double tempC, double metres);
+
     // Fixed-pattern offsets, uniform in +-amplitude counts (0 switches them off).
     void setFixedPattern(double amplitude, uint32_t seed = 1);
     // Gaussian noise of `sigma` counts per pixel and frame (0 = off).
@@ -67,5 +77,6 @@ private:
     double m_refFpaC = REFERENCE_BEFORE_NUC;
     int m_nucCount = 0;
     double m_noiseSigma = 0.0;
+    double m_distance = 0.0;
     std::mt19937 m_rng;
 };

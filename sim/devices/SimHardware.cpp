@@ -23,6 +23,8 @@ SimHardware::SimHardware()
           m_detector.sensors().shutterControl(closed ? ITA_STATUS_CLOSE : ITA_STATUS_OPEN);
       })
 {
+    // The device measures its matrices at 0.5 m: the scene stands there.
+    m_detector.frames().setSceneDistance(SCENE_DISTANCE_M);
 }
 
 SimHardware::~SimHardware() { uninstall(); }

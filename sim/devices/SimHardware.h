@@ -25,6 +25,9 @@
 
 class SimHardware {
 public:
+    // Where the scene stands, in metres (the distance of the device's matrices).
+    static constexpr double SCENE_DISTANCE_M = 0.5;
+
     SimHardware();
     ~SimHardware();
     SimHardware(const SimHardware &) = delete;

@@ -93,6 +93,10 @@ SimHardware *start_device(const SimRunOptions &o, const SimScene &scene, std::st
 
     Manager_Init();
     config_init();
+    // The scene is made of black bodies at 0.5 m: read at emissivity 1 and
+    // that distance it shows its own temperatures.
+    config_get()->measurement.emissivity = 100;
+    config_get()->measurement.distance = static_cast<int>(SimHardware::SCENE_DISTANCE_M * 100);
     ir_sdk_init();
     if (instance == 0) {
         std::fprintf(stderr, "run-sim: the thermal library did not start\n");

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +46,9 @@ protected:
         ir_img_data = picture.data();
         config_init();
         config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
+        // The simulated scene is made of black bodies at 0.5 m.
+        config_get()->measurement.emissivity = 100;
+        config_get()->measurement.distance = 50;
         testing::internal::CaptureStdout();
         ir_sdk_init();
         ASSERT_NE(instance, 0u);
@@ -141,17 +146,26 @@ TEST_F(DeviceRoad, CupReadsItsTemperatureWhereItIs)
     expect_room_with_cup();
 }
 
+// The uptime clock asks for a NUC a minute after the last one; the library
+// takes it once five seconds have passed since the first NUC.
 TEST_F(DeviceRoad, HoldsAcrossAShutterCycle)
 {
     set_scene(SimScene::room());
     ASSERT_TRUE(run_good_frames(20)) << log;
     const int nucs = hw->withDetector([](SimDetector &d) { return d.frames().nucCount(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5100));
+    ASSERT_TRUE(SimHardware::setUptime(100.0 + 61.0));
+    bool closing_seen = false;
     testing::internal::CaptureStdout();
-    shut_open();
-    testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(run_good_frames(20)) << log;
+    for (int i = 0; i < 200 && !(closing_seen && shutter_closing_flag == 0); ++i) {
+        ir_frame_pass(&thread);
+        closing_seen = closing_seen || shutter_closing_flag == 1;
+    }
+    log += testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("do NUC"), std::string::npos);
+    EXPECT_TRUE(closing_seen);
     EXPECT_GT(hw->withDetector([](SimDetector &d) { return d.frames().nucCount(); }), nucs);
-    EXPECT_EQ(shutter_closing_flag, 0);
+    ASSERT_TRUE(run_good_frames(20)) << log;
     expect_room_with_cup();
 }
 

@@ -1,0 +1,1 @@
+add_gtest(test_sim_detector_distance SOURCES detector_distance_test.cpp LIBS sim_detector mkpackage thermal_support)
