@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "ERROR.h"
+#include "InfraredCoreAlloc.h"
 #include "ScalerKernels.h"
 
 namespace {
@@ -36,14 +36,16 @@ int ZoomY16::bicubic_y16(short *dst, short *src, int srcW, int srcH, int dstW, i
     if (f < 1.0f || w <= b1 + b2 || h <= b1 + b2) {
         return ITA_ILLEGAL_PAPAM_ERR;
     }
-    short *work = static_cast<short *>(std::calloc(static_cast<size_t>(w) * h, sizeof(short)));
+    // The work image is the pipeline's memory like any other (tag 0), counted
+    // by the memory report while the scaler holds it.
+    short *work = static_cast<int64_t>(w) * h <= INT32_MAX ? irAlloc<short>(w * h) : nullptr;
     if (work == nullptr) {
         return ITA_OUT_OF_MEMORY;
     }
     cubic_interior(work, w, h, src, srcW, srcH, b1, b2, [f](int i) { return static_cast<float>(i) / f; });
     fill_borders(work, w, h, b1, b2);
     std::memcpy(dst, work, sizeof(short) * w * h);
-    std::free(work);
+    irFree(work);
     return ITA_OK;
 }
 

@@ -7,7 +7,9 @@
 
 #include "ERROR.h"
 #include "SR_BICUBIC.h"
+#include "PortingTestHooks.h"
 #include "ZoomY16.h"
+#include "porting.h"
 
 namespace {
 
@@ -123,6 +125,19 @@ TEST(ZoomY16Bicubic, ConstantImageDoubled)
     EXPECT_EQ(ZoomY16().bicubic_y16(dst.data(), src.data(), 8, 8, 16, 16), ITA_OK);
     // b1 = ceil(2) = 2 near rows and columns, b2 = ceil(4) = 4 far ones.
     EXPECT_EQ(ints(dst), withBorders(16, 16, 2, 4, doubled100));
+}
+
+// The work image is the pipeline's memory (tag 0): held only while the scaler
+// runs, and without it the scaler reports it and writes nothing.
+TEST(ZoomY16Bicubic, WorkImageComesFromThePipelinesMemory)
+{
+    std::vector<short> src(8 * 8, 100), dst(16 * 16, 1);
+    const int32_t tag0 = g_memArray[0];
+    porting_test::failOneAllocationAfter(0);
+    EXPECT_EQ(ZoomY16().bicubic_y16(dst.data(), src.data(), 8, 8, 16, 16), ITA_OUT_OF_MEMORY);
+    porting_test::failOneAllocationAfter(-1);
+    EXPECT_EQ(dst, std::vector<short>(16 * 16, 1));
+    EXPECT_EQ(g_memArray[0], tag0);
 }
 
 TEST(ZoomY16Bicubic, SourceWithoutInteriorIsRefusedUntouched)
