@@ -54,8 +54,11 @@ int CMeasureTempCore::fillTable(ConversionPlan &plan, float *table, int max, int
         return ret;
     const int below = std::clamp(min + kTableOffset, 0, kTableLen);
     std::fill(table, table + below, tMin);
-    const int above = std::clamp(max + kTableOffset, 0, kTableLen - 1);
-    std::fill(table + above, table + kTableLen, tMax);
+    // Only from max's own entry on: when max lies beyond the table, its last
+    // entry holds the exact temperature of raw 15359 (it read T(max)), and the
+    // values beyond are converted one by one.
+    if (max + kTableOffset < kTableLen)
+        std::fill(table + std::max(max + kTableOffset, 0), table + kTableLen, tMax);
     return 0;
 }
 

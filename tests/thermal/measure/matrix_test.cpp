@@ -72,6 +72,28 @@ TEST_F(MatrixTest, NormalConvertsValuesBeyondTheTableDirectly)
         ASSERT_EQ(out[i], point(frame[i], 1.5f)) << "pixel " << i;
 }
 
+// Raw values at both ends of the table next to values beyond it: each reads
+// its own temperature (raw 15359 read T(max) when the rectangle also held a
+// value above the table).
+TEST_F(MatrixTest, NormalTableEndsKeepTheirOwnTemperatures)
+{
+    const struct {
+        short inside, beyond;
+    } cases[] = {{15359, 16000}, {-1024, -2000}, {15358, 15360}};
+    // A tenth of the gain keeps these raw values inside the curves, where each
+    // has a temperature of its own.
+    m.mt.getMtParams()->fKf = 1000.0f;
+    for (const auto &c : cases) {
+        frame.assign(W * H, 0);
+        frame[5] = c.inside;
+        frame[6] = c.beyond;
+        ASSERT_NE(point(c.inside, 1.5f), point(c.beyond, 1.5f));
+        ASSERT_EQ(matrix(ITA_NORMAL_MATRIX, 1.5f), 0);
+        EXPECT_EQ(out[5], point(c.inside, 1.5f)) << c.inside << " beside " << c.beyond;
+        EXPECT_EQ(out[6], point(c.beyond, 1.5f)) << c.beyond;
+    }
+}
+
 TEST_F(MatrixTest, NormalOnARectangleUsesRowStrideW)
 {
     ASSERT_EQ(matrix(ITA_NORMAL_MATRIX, 1.5f, 37, 20, 50, 40), 0);
