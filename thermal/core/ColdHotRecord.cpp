@@ -1,5 +1,7 @@
 #include "ColdHotRecord.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "CorvelLog.h"
@@ -13,6 +15,13 @@ constexpr int kMemTag = 2;
 bool plausible(float t)
 {
     return t >= 1.0f && t <= 100.0f;
+}
+
+// An age for the log's %d: saturated, so a far-off stamp does not print as a
+// small (or negative) number.
+int logSeconds(int64_t age)
+{
+    return static_cast<int>(std::clamp<int64_t>(age, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -62,7 +71,11 @@ int ColdHotRecord::isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *
         return ret;
     Record record{};
     if (ret == 0 && recordValid(area, &record)) {
-        const int64_t age = porting_get_time_second() - record.time;
+        // The stamp is the record's own: an extreme one (INT64_MIN) with a valid
+        // CRC overflowed the subtraction. Such an age counts as a long one.
+        int64_t age = 0;
+        if (__builtin_sub_overflow(porting_get_time_second(), record.time, &age))
+            age = INT64_MAX;
         // A save stamped in the future (clock set back, or a corrupt stamp that
         // happens to pass the CRC) proves nothing about the last run: cold.
         if (age >= 0 && age < seconds) {
@@ -76,7 +89,7 @@ int ColdHotRecord::isColdOrHot(int cameraID, ITA_REGISTRY *registry, Mt_Params *
                            static_cast<int>(age));
             }
         } else {
-            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "isColdOrHot:cold.%d", static_cast<int>(age));
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "isColdOrHot:cold.%d", logSeconds(age));
         }
     }
     porting_free_mem(area);

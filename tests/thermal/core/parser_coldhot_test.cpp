@@ -123,6 +123,34 @@ TEST_F(ParserColdHot, DecisionByAgeTemperatureAndChecksum)
     }
 }
 
+// A valid record may carry any stamp: the age is taken without overflow (the
+// subtraction overflowed for INT64_MIN), and a far-off one is a cold start.
+TEST_F(ParserColdHot, ExtremeStampsAreColdWithoutOverflow)
+{
+    struct Case {
+        int64_t time;
+        const char *log;
+    };
+    const Case cases[] = {
+        {INT64_MIN, "isColdOrHot:cold.2147483647"},
+        {INT64_MIN + 1, "isColdOrHot:cold.2147483647"},
+        {kNow - INT64_C(1) - INT64_MAX, "isColdOrHot:cold.2147483647"},
+        {INT64_MAX, "isColdOrHot:cold.-2147483648"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.time);
+        makeParser(ITA_X16);
+        lines.clear();
+        params = {};
+        putRecord(c.time, 28.5f, 0);
+        unsigned char status = 9;
+        EXPECT_EQ(parser->isColdOrHot(0, &registry, &params, 3600, &status), 0);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(params.orinalShutterTemp, 0.0f);
+        EXPECT_TRUE(logged(c.log));
+    }
+}
+
 TEST_F(ParserColdHot, SaveWritesRecordAndKeepsTheRestOfTheArea)
 {
     putRecord(kNow - 5000, 40.0f, 0x12345678);
