@@ -4,6 +4,7 @@
 //
 // The whole frame runs under the instance lock, so the controls of another
 // thread never see a half-switched gear, range or buffer.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -160,7 +161,9 @@ void ITAWrapper::readSensors()
     if (m_productType == 1) {
         p->realTimeFpaTemp = m_mt->smoothFocusTemp(p->realTimeFpaTemp);
     }
-    m_monitor->updateSensorTemp(static_cast<int>(p->realTimeFpaTemp * 100));
+    // Hundredths as an int: a reading beyond the int's range (a sensor may
+    // report any finite value) is held to it rather than converted undefined.
+    m_monitor->updateSensorTemp(static_cast<int>(std::clamp(p->realTimeFpaTemp * 100.0f, -2.0e9f, 2.0e9f)));
     if (m_processor->getPotCoverSwitch()) {
         m_monitor->updatePotCoverAlgoPara(p, &m_potCoverPara);
         m_processor->putGuoGaiPara(&m_potCoverPara);

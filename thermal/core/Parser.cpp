@@ -336,12 +336,18 @@ int Parser::parseCalibrateParam(int cameraID, ITA_REGISTRY *registry, ITARange r
         if (registry->ReadCalibrateParam(cameraID, range, static_cast<ITA_CALIBRATE_TYPE>(t),
                                          &value, registry->userParam) != 0)
             continue;
+        // A value that is not a number would turn every temperature into one
+        // (or, made an index, into a believable one): refused, the last one stays.
+        if (!std::isfinite(value)) {
+            CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "ReadCalibrateParam %d not finite.", t);
+            continue;
+        }
         if (targets[t]) {
             *targets[t] = value;
         } else {
-            // The raw offset is an int16; a value beyond it (or not a number)
-            // is clamped rather than converted out of range.
-            const float v = std::isnan(value) ? 0.0f : std::clamp(value, -32768.0f, 32767.0f);
+            // The raw offset is an int16; a value beyond it is clamped rather
+            // than converted out of range.
+            const float v = std::clamp(value, -32768.0f, 32767.0f);
             p->sDeltaY16 = static_cast<int16_t>(static_cast<int>(v));
         }
     }

@@ -43,10 +43,17 @@ int SensorTemp::readOne(int cameraID, ITA_REGISTRY *registry, ITA_TEMP_TYPE type
     int kindValue = 0;
     static_assert(sizeof(kind) == sizeof(kindValue));
     std::memcpy(&kindValue, &kind, sizeof kindValue);
-    if (kindValue == ITA_TEMP_VALUE)
+    if (kindValue == ITA_TEMP_VALUE) {
+        // A reading that is not a number would become a believable temperature
+        // further on (a NaN shutter read 24.9 C): refused, the last one stays.
+        if (!std::isfinite(temp)) {
+            CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, failLog, ITA_INVALID_SENSOR_VALUE);
+            return ITA_INVALID_SENSOR_VALUE;
+        }
         *target = temp;
-    else if (kindValue == ITA_AD_VALUE)
+    } else if (kindValue == ITA_AD_VALUE) {
         *target = fpa ? getFPATemp(static_cast<short>(code)) : getTemp(static_cast<short>(code));
+    }
     return ret;
 }
 

@@ -122,6 +122,17 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
     if (!m_curves || plan.len <= 0)
         return plan.status = ITA_NO_PACKAGE;
 
+    // A housing or FPA temperature that is not a number would become a curve
+    // index or a gear (a NaN shutter read 24.9 C, +inf 200.0 C): refused.
+    const bool housingFinite =
+        std::isfinite(p.currentShutterTemp) && std::isfinite(p.curveStartTemp) && std::isfinite(p.realTimeFpaTemp) &&
+        std::isfinite(p.realTimeShutterTemp) &&
+        (!p.lensCorr || (std::isfinite(p.realTimeLensTemp) && std::isfinite(p.currentLensTemp))) &&
+        (!p.shutterCorr || std::isfinite(p.orinalShutterTemp));
+    if (!housingFinite)
+        return plan.status = ITA_INVALID_SENSOR_VALUE;
+    plan.inputsFinite = true;
+
     const float d0 = p.gDistanceArray[0];
     const float d1 = p.gDistanceArray[1];
     const bool bodyLens = p.fieldType == kLensAngle90 && p.mtType == kHumanBody;
@@ -153,6 +164,14 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
                 *bOut = farB;
             }
         }
+    }
+
+    // A gain or offset that is not a number made the raw value index 0 (a NaN
+    // KF read -30.0 C): refused like a zero gain.
+    if (!std::isfinite(plan.fk) || !std::isfinite(nearKF) || !std::isfinite(nearB) || !std::isfinite(farKF) ||
+        !std::isfinite(farB)) {
+        plan.inputsFinite = false;
+        return plan.status = ITA_INVALID_KF_ERROR;
     }
 
     const int len = plan.len;
@@ -212,10 +231,20 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
         plan.shutterDrift = driftCounts(drift);
     }
     const float fpa = p.realTimeFpaTemp;
+    float fpaOffset = 0.0f;
     if (fpa < 5.0f)
-        plan.fpaOffset = mt_sat_short(fpa * p.fDeltaY16jB + fpa * fpa * p.fDeltaY16jA + p.fDeltaY16jC);
+        fpaOffset = fpa * p.fDeltaY16jB + fpa * fpa * p.fDeltaY16jA + p.fDeltaY16jC;
+    plan.fpaOffset = mt_sat_short(fpaOffset);
     plan.humiCorr = p.humiCorr == 1;
     plan.humidity = p.humidity;
+    // Drift, FPA offset, humidity and distance that are not numbers would be
+    // turned into zero counts or weights: the conversion is refused instead.
+    if (!std::isfinite(m_lensDrift) || !std::isfinite(m_shutterDrift) || !std::isfinite(fpaOffset) ||
+        (plan.humiCorr && !std::isfinite(plan.humidity)) || !std::isfinite(distance) ||
+        (p.environCorr && !std::isfinite(p.environTemp))) {
+        plan.inputsFinite = false;
+        return plan.status = ITA_ARG_OUT_OF_RANGE;
+    }
 
     plan.distance = distance;
     if (distance <= d0) {
@@ -295,6 +324,8 @@ int CMeasureTempCore::GetSingleCurveTemperature(float &temp, short y16, const sh
         return ITA_NO_PACKAGE;
     ConversionPlan plan;
     makePlan(plan, m_params->distance, kfOut, bOut);
+    if (!plan.inputsFinite)
+        return plan.status;
     CurveEval c = plan.curves[far ? 1 : 0];
     if (c.status)
         return c.status;
@@ -338,6 +369,10 @@ int CMeasureTempCore::evaluate(ConversionPlan &plan, short y16, float &temp, boo
         DistCorr(t, t, plan.distance, plan.shutterTemp, p.mtDisType);
     if (log && m_logger)
         m_logger->output(LOG_LEVEL_DEBUG, "DistCorr=%.2f", t);
+    // The radiometric tables and the truncation take the temperature as an
+    // index: one that is not a number (distance coefficients) is refused here.
+    if (!std::isfinite(t))
+        return ITA_ARG_OUT_OF_RANGE;
 
     for (const RadStep &r : plan.rad) {
         if (r.on)

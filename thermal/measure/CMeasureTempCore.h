@@ -33,7 +33,9 @@ public:
 
     // One conversion at the distance of the parameters. 0, or the reason the
     // curves cannot serve it: -2010 shutter below the curve start, -2002 zero
-    // gain, -2001 no curve, -2007 unusable gear table, -2 a non-finite result.
+    // or non-finite gain, -2001 no curve, -2007 unusable gear table, -2005 a
+    // housing or FPA temperature that is not a number, -2 any other input or
+    // the result not a number.
     // kfOut/bOut receive the far KF and B of the 256-wide body rule when used.
     int GetTempByY16(float &temp, short y16, float *kfOut = nullptr, float *bOut = nullptr);
     // The same conversion at a distance given for this call only.
@@ -149,6 +151,7 @@ private:
     };
     struct ConversionPlan {
         int status;
+        bool inputsFinite;     // every input of the plan is a number
         int len;
         int curveCount;        // 2: one gear block, 4: blend of two
         CurveEval curves[4];   // near, far (lower block), near, far (upper block)

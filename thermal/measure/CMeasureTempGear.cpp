@@ -1,5 +1,6 @@
 // FPA gear, drift coefficients by range and the FPA temperature median.
 #include <algorithm>
+#include <cmath>
 
 #include "CMeasureTempCore.h"
 #include "CorvelLog.h"
@@ -20,6 +21,10 @@ int CMeasureTempCore::GetFpaGear()
     // Entries are upper bounds; the record holds ten, so the chain ends at gear 10.
     const int n = std::min(count, MT_MAX_FPA_GEARS);
     const float f = p.realTimeFpaTemp;
+    // Not a number passes no "f <= entry" test and picked the top gear: the
+    // gear in force stays.
+    if (!std::isfinite(f))
+        return m_gear;
     int gear = n;
     for (int k = 0; k < n; ++k) {
         if (f <= p.gFpaTempArray[k]) {

@@ -1,6 +1,7 @@
 #include "MTWrapper.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -50,6 +51,27 @@ constexpr RangeDefaults kIndustryLow = {{-0.000115399f, 0.000189614f, 0.00032469
 constexpr RangeDefaults kOther = {{1.21949834e-5f, -2.42852639e-5f, -1.45562808e-5f, 0.0303295515f,
                                    0.955956221f, 0.932616591f, -0.71505028f, 0.523719013f, 0.449407756f},
                                   0.0f, 110.0f, 110.0f};
+
+// The float fields of the record, as runs of consecutive floats.
+struct FloatSpan {
+    size_t offset;
+    int count;
+};
+constexpr FloatSpan kFloatSpans[] = {
+    {offsetof(Mt_Params, coefA1), 9},
+    {offsetof(Mt_Params, gFpaTempArray), MT_MAX_FPA_GEARS + MT_MAX_DISTANCES + 2},
+    {offsetof(Mt_Params, orinalShutterTemp), 8},
+    {offsetof(Mt_Params, nearKFAuto), 23},
+    {offsetof(Mt_Params, fKf), 1},
+    {offsetof(Mt_Params, fDeltaY16jA), 3},
+    {offsetof(Mt_Params, tempThr), 5},
+};
+static_assert(offsetof(Mt_Params, coefC3) == offsetof(Mt_Params, coefA1) + 8 * sizeof(float));
+static_assert(offsetof(Mt_Params, reservedHeaderValue) == offsetof(Mt_Params, gFpaTempArray) + 15 * sizeof(float));
+static_assert(offsetof(Mt_Params, environTemp) == offsetof(Mt_Params, orinalShutterTemp) + 7 * sizeof(float));
+static_assert(offsetof(Mt_Params, correctDistance) == offsetof(Mt_Params, nearKFAuto) + 22 * sizeof(float));
+static_assert(offsetof(Mt_Params, fDeltaY16jC) == offsetof(Mt_Params, fDeltaY16jA) + 2 * sizeof(float));
+static_assert(offsetof(Mt_Params, tempB1) == offsetof(Mt_Params, tempThr) + 4 * sizeof(float));
 
 }  // namespace
 
@@ -271,6 +293,9 @@ int MTWrapper::calcFPAGear(int *gear)
     }
     if (!gear)
         return ITA_NULL_PTR_ERR;
+    // No gear follows from an FPA temperature that is not a number.
+    if (!std::isfinite(m_params.realTimeFpaTemp))
+        return ITA_INVALID_SENSOR_VALUE;
     *gear = m_core->GetFpaGear();
     return 0;
 }
@@ -336,12 +361,30 @@ void MTWrapper::setMtParams(void *src, int len)
         return;
     // A saved scene may carry a longer block; only the record's own bytes count.
     const size_t n = static_cast<size_t>(len) < sizeof m_params ? static_cast<size_t>(len) : sizeof m_params;
-    const int32_t loadedLength = m_params.curveLength;
-    std::memcpy(&m_params, src, n);
+    Mt_Params incoming = m_params;
+    std::memcpy(&incoming, src, n);
+    // A value that is not a number would turn every temperature into one (or,
+    // made an index, into a believable one): each such field keeps its value.
+    int kept = 0;
+    for (const FloatSpan &span : kFloatSpans) {
+        for (int i = 0; i < span.count; ++i) {
+            const size_t at = span.offset + i * sizeof(float);
+            float v;
+            std::memcpy(&v, reinterpret_cast<const unsigned char *>(&incoming) + at, sizeof v);
+            if (!std::isfinite(v)) {
+                std::memcpy(reinterpret_cast<unsigned char *>(&incoming) + at,
+                            reinterpret_cast<const unsigned char *>(&m_params) + at, sizeof v);
+                ++kept;
+            }
+        }
+    }
+    if (kept > 0)
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "setMtParams %d values not finite, kept.", kept);
     // The core reads the curve buffer of the loaded package; a scene saved with
     // another (or a damaged) package must not make it read past that buffer.
     if (m_core)
-        m_params.curveLength = loadedLength;
+        incoming.curveLength = m_params.curveLength;
+    m_params = incoming;
 }
 
 int MTWrapper::refreshFrame(short *y16, int width, int height)

@@ -217,4 +217,30 @@ TEST_F(ParserScene, CalibrationParametersLandInTheirFields)
     EXPECT_TRUE(logged("RCP:"));
 }
 
+// A calibration parameter that is not a number would turn every temperature
+// into one: refused and logged, the field keeps its value (the raw offset too,
+// which a NaN used to make 0).
+TEST_F(ParserScene, NonFiniteCalibrationParametersAreRefused)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(bad);
+        static float answer;
+        answer = bad;
+        registry.ReadCalibrateParam = [](int, ITA_RANGE, ITA_CALIBRATE_TYPE, float *v, void *) -> ITA_RESULT {
+            *v = answer;
+            return ITA_OK;
+        };
+        Mt_Params p{};
+        p.nearKFAuto = p.farKFAuto = p.nearKFManual = p.farKFManual = p.fKf = 10000.0f;
+        p.sDeltaY16 = 7;
+        p.tempA0 = p.tempA1 = 1.0f;
+        const Mt_Params before = p;
+        lines.clear();
+        ASSERT_EQ(parser->parseCalibrateParam(0, &registry, ITA_INDUSTRY_LOW, &p), 0);
+        EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0);
+        EXPECT_TRUE(logged("ReadCalibrateParam 0 not finite."));
+        EXPECT_TRUE(logged("ReadCalibrateParam 9 not finite."));
+    }
+}
+
 }  // namespace

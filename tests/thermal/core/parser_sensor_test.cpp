@@ -1,6 +1,8 @@
 // Sensor temperatures: converter formulas and the reading sequence.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "parser_fixture.h"
 
 namespace {
@@ -135,6 +137,45 @@ TEST_F(ParserSensor, FirstFailureStopsTheSequence)
     }
     registry.GetSensorTemp = nullptr;
     EXPECT_EQ(parser->getSensorTemp(0, &registry, &params), ITA_HAL_UNREGISTER);
+}
+
+// A temperature that is not a number is refused where it arrives: the
+// parameter keeps its last value and the sequence stops as on a failed read.
+TEST_F(ParserSensor, NonFiniteTemperaturesAreRefusedAtArrival)
+{
+    struct Case {
+        int bad;  // ITA_TEMP_TYPE answering the value
+        float value;
+        const char *log;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {ITA_SHUTTER_TEMP, NAN, "GetSensorShutterTemp -2005", 1},
+        {ITA_SHUTTER_TEMP, INFINITY, "GetSensorShutterTemp -2005", 1},
+        {ITA_LENS_TEMP, -INFINITY, "GetSensorLensTemp -2005", 2},
+        {ITA_FPA_TEMP, NAN, "GetSensorFPATemp -2005", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.log);
+        script = {};
+        params = {};
+        params.realTimeShutterTemp = 24.0f;
+        params.realTimeLensTemp = 25.0f;
+        params.realTimeFpaTemp = 26.0f;
+        script.shutter = {0, ITA_TEMP_VALUE, 0, 30.0f};
+        script.lens = {0, ITA_TEMP_VALUE, 0, 31.0f};
+        script.fpa = {0, ITA_TEMP_VALUE, 0, 32.0f};
+        Answer &bad = c.bad == ITA_SHUTTER_TEMP ? script.shutter : c.bad == ITA_LENS_TEMP ? script.lens : script.fpa;
+        bad.temp = c.value;
+        lines.clear();
+        EXPECT_EQ(read(), ITA_INVALID_SENSOR_VALUE);
+        EXPECT_EQ(script.order.size(), c.calls);
+        EXPECT_TRUE(logged(c.log));
+        EXPECT_TRUE(std::isfinite(params.realTimeShutterTemp));
+        EXPECT_TRUE(std::isfinite(params.realTimeLensTemp));
+        EXPECT_EQ(params.realTimeFpaTemp, 26.0f);
+        EXPECT_EQ(params.realTimeShutterTemp, c.bad == ITA_SHUTTER_TEMP ? 24.0f : 30.0f);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,25 @@ TEST(FpaGear, UpperBoundsOfTheGearTable)
     }
 }
 
+// No gear follows from an FPA temperature that is not a number (it picked the
+// top gear): the gear in force stays and the front end reports the reading.
+TEST(FpaGear, NonFiniteTemperatureKeepsTheGearInForce)
+{
+    measure_test::PackageMeasure m;
+    m.settle(25.0f, 22.0f);
+    int gear = -1;
+    ASSERT_EQ(m.mt.calcFPAGear(&gear), 0);
+    const int inForce = gear;
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        m.mt.getMtParams()->realTimeFpaTemp = bad;
+        gear = -7;
+        EXPECT_EQ(m.mt.calcFPAGear(&gear), ITA_INVALID_SENSOR_VALUE) << bad;
+        EXPECT_EQ(gear, -7);
+        EXPECT_EQ(m.mt.core()->GetFpaGear(), inForce);
+        EXPECT_EQ(m.mt.getMtParams()->fpaGear, inForce);
+    }
+}
+
 TEST(FpaGear, GearCountBeyondTheRecordStopsAtTen)
 {
     // A restored scene may claim more gears than the record holds.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "CMeasureTempCore.h"
 #include "ERROR.h"
@@ -286,6 +288,80 @@ TEST_F(HandCore, LensAndShutterDriftMoveTheRawValue)
     p.shutterCorr = 1;
     p.orinalShutterTemp = 19.0f;   // shutter 1 C above start: 10 counts more
     EXPECT_NEAR(convert(25), 20.4f, 1e-4f);
+}
+
+// An input that is not a number fails the conversion with a code and leaves
+// the output alone; it used to become index 0 or a saturated index and give a
+// believable temperature (a NaN shutter 24.9 C, +inf 200.0 C, a NaN KF -30 C).
+struct NonFiniteCase {
+    const char *name;
+    float Mt_Params::*field;
+    float value;
+    uint8_t Mt_Params::*enable;  // the correction that reads the field, if any
+    int expected;
+};
+
+class NonFiniteInput : public HandCore, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFiniteInput, RefusesTheConversion)
+{
+    const NonFiniteCase &c = GetParam();
+    if (c.enable != nullptr) {
+        p.*c.enable = 1;
+    }
+    convert(25);   // the conversion itself works
+    p.*c.field = c.value;
+    EXPECT_EQ(convert(25, c.expected), -999.0f);
+    std::vector<short> frame(8 * 4, 25);
+    std::vector<float> out(frame.size(), -999.0f);
+    EXPECT_EQ(core.calcMatrixFromCurveOld(out.data(), frame.data(), 8, 4, 0, 0, 8, 4, 1.5f), c.expected);
+    EXPECT_EQ(core.GetTempMatrixByY16(out.data(), frame.data(), 8, 4, 0, 0, 8, 4, 1.5f), c.expected);
+    float single = -999.0f;
+    if (c.expected != ITA_ARG_OUT_OF_RANGE) {
+        EXPECT_EQ(core.GetSingleCurveTemperature(single, 25, curves, kLen, 0, nullptr, nullptr), c.expected);
+    }
+    EXPECT_EQ(single, -999.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NonFiniteInput,
+    ::testing::Values(
+        NonFiniteCase{"ShutterNaN", &Mt_Params::currentShutterTemp, NAN, nullptr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"ShutterInf", &Mt_Params::currentShutterTemp, INFINITY, nullptr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"CurveStartNaN", &Mt_Params::curveStartTemp, NAN, nullptr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"FpaNaN", &Mt_Params::realTimeFpaTemp, NAN, nullptr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"HousingNaN", &Mt_Params::realTimeShutterTemp, NAN, nullptr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"LensNaN", &Mt_Params::realTimeLensTemp, NAN, &Mt_Params::lensCorr, ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"StartShutterInf", &Mt_Params::orinalShutterTemp, -INFINITY, &Mt_Params::shutterCorr,
+                      ITA_INVALID_SENSOR_VALUE},
+        NonFiniteCase{"NearKFNaN", &Mt_Params::nearKFAuto, NAN, nullptr, ITA_INVALID_KF_ERROR},
+        NonFiniteCase{"FarKFInf", &Mt_Params::farKFManual, INFINITY, nullptr, ITA_INVALID_KF_ERROR},
+        NonFiniteCase{"FarBNaN", &Mt_Params::farBAuto, NAN, nullptr, ITA_INVALID_KF_ERROR},
+        NonFiniteCase{"GlobalKFNaN", &Mt_Params::fKf, NAN, nullptr, ITA_INVALID_KF_ERROR},
+        NonFiniteCase{"HumidityNaN", &Mt_Params::humidity, NAN, &Mt_Params::humiCorr, ITA_ARG_OUT_OF_RANGE},
+        NonFiniteCase{"AmbientNaN", &Mt_Params::environTemp, NAN, &Mt_Params::environCorr, ITA_ARG_OUT_OF_RANGE}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The radiometric tables and the truncation would take a temperature that is
+// not a number as index 0: the conversion stops before them.
+TEST_F(HandCore, NonFiniteDistanceCoefficientFailsTheConversion)
+{
+    p.distanceCompen = 1;
+    p.distance = 3.0f;
+    p.emissCorr = 1;
+    p.emiss = 0.9f;
+    convert(25);
+    p.coefA1 = NAN;
+    convert(25, ITA_ARG_OUT_OF_RANGE);
+}
+
+TEST_F(HandCore, NonFiniteFpaOffsetCoefficientFailsTheConversionBelowFiveDegrees)
+{
+    p.fDeltaY16jA = NAN;
+    p.realTimeFpaTemp = 20.0f;
+    convert(25);   // above 5 C the offset is not taken
+    p.realTimeFpaTemp = 4.0f;
+    convert(25, ITA_ARG_OUT_OF_RANGE);
 }
 
 TEST_F(HandCore, NonFiniteParametersFailTheConversion)

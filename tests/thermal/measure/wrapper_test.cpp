@@ -240,6 +240,32 @@ TEST(MTWrapperParams, SetMtParamsCopiesAtMostTheRecord)
     EXPECT_EQ(mt.getMtParams()->distance, 7.0f);
 }
 
+// A restored scene may carry any bit pattern: a field that is not a number
+// keeps its value (and is logged), the others are taken.
+TEST(MTWrapperParams, RestoredSceneKeepsFieldsThatAreNotNumbers)
+{
+    MTWrapper mt(ITA_INDUSTRY_LOW, 120, 90, 1);
+    CapturedLog log;
+    mt.setLogger(&log.logger);
+    Mt_Params scene = *mt.getMtParams();
+    const Mt_Params before = scene;
+    scene.distance = 3.0f;
+    scene.currentShutterTemp = NAN;
+    scene.nearKFAuto = INFINITY;
+    scene.gFpaTempArray[9] = -INFINITY;
+    scene.tempB1 = NAN;
+    scene.coefA1 = NAN;
+    mt.setMtParams(&scene, sizeof scene);
+    const Mt_Params &p = *mt.getMtParams();
+    EXPECT_EQ(p.distance, 3.0f);
+    EXPECT_EQ(p.currentShutterTemp, before.currentShutterTemp);
+    EXPECT_EQ(p.nearKFAuto, before.nearKFAuto);
+    EXPECT_EQ(p.gFpaTempArray[9], before.gFpaTempArray[9]);
+    EXPECT_EQ(p.tempB1, before.tempB1);
+    EXPECT_EQ(p.coefA1, before.coefA1);
+    EXPECT_TRUE(log.logged("setMtParams 5 values not finite, kept."));
+}
+
 TEST(MTWrapperParams, RestoredSceneKeepsTheLoadedCurveLayout)
 {
     PackageMeasure m;
