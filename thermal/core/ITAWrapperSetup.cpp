@@ -86,6 +86,7 @@ int ITAWrapper::prepare(ITA_IMG_INFO *info)
 {
     log(LOG_LEVEL_INFO, "prepare mode=%d range=%d w=%d h=%d scale=%f cameraID=%d", m_mode, m_range, m_width,
         m_height, static_cast<double>(m_scale), m_cameraID);
+    // A null record is refused rather than written through.
     if (info == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
@@ -96,6 +97,7 @@ int ITAWrapper::prepare(ITA_IMG_INFO *info)
 
 int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
 {
+    // A null record is refused rather than written through.
     if (info == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
@@ -124,6 +126,7 @@ int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
 
 int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
 {
+    // A null record is refused rather than written through.
     if (info == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
@@ -151,6 +154,8 @@ int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
 
 int ITAWrapper::setMeasureRange(ITARange range)
 {
+    // A value outside the ranges names no package file and no defaults: the
+    // next frame would change to nothing, so it is refused here.
     if (range < ITA_HUMAN_BODY || range > ITA_CUSTOM_RANGE4) {
         log(LOG_LEVEL_ERROR, "setMeasureRange %d ret=%d", range, ITA_ARG_OUT_OF_RANGE);
         return ITA_ARG_OUT_OF_RANGE;

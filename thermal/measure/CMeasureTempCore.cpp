@@ -181,7 +181,7 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
         c.b = far ? farB : nearB;
         c.sv = idx < len ? curve[idx] : curve[len - 1];
         if (c.kf == 0.0f || plan.fk == 0.0f)
-            c.status = ITA_INVALID_KF_ERROR;   // refused before its shutter value is read
+            c.status = ITA_INVALID_KF_ERROR;   // a code, not the reading -2002.0
         else
             p.shutterCurveY16 = c.sv;
     };
@@ -190,6 +190,8 @@ int CMeasureTempCore::makePlan(ConversionPlan &plan, float distance, float *kfOu
     int blendStatus = 0;
     if (idx < 0) {
         // Shutter colder than the first curve entry: no reference value exists.
+        // Reported as a code: as the temperature -2010.0 it passed the later
+        // steps and reached the caller as a reading.
         for (CurveEval &c : plan.curves)
             c = CurveEval{m_curves, 0, 0, 0, ITA_INVALIDE_ENVIRTEMP, 0};
         plan.curveCount = 2;

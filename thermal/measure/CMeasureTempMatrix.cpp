@@ -63,7 +63,8 @@ int CMeasureTempCore::fillTable(ConversionPlan &plan, float *table, int max, int
 }
 
 // NORMAL: an exact table over the rectangle's raw range, then one read per
-// pixel. Values beyond the table's span (-1024..15359) are converted one by one.
+// pixel. Values beyond the table's span (-1024..15359) are converted one by
+// one: the clamped end entry gave them all one temperature.
 int CMeasureTempCore::calcMatrixFromCurveOld(float *out, const short *y16, int width, int height, int x,
                                              int y, int w, int h, float distance)
 {

@@ -349,7 +349,8 @@ int MTWrapper::calcTempMatrix(short *y16, int width, int height, float distance,
         return ITA_ARG_OUT_OF_RANGE;
     }
     // The distance is the call's own: the user's distance in the parameters
-    // stays what the point measurement and the settings see.
+    // stays what the point measurement and the settings see. The method's own
+    // failure is passed on: a matrix left unfilled is not a success.
     if (type == ITA_FAST_MATRIX)
         return m_core->GetTempMatrixByY16(out, y16, width, height, x, y, w, h, distance);
     return m_core->calcMatrixFromCurveOld(out, y16, width, height, x, y, w, h, distance);

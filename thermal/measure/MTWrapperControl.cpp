@@ -113,6 +113,7 @@ int MTWrapper::parametersControl(ITAMCType op, void *value)
 
 void MTWrapper::setKFB(ITACalibrateType type, float value)
 {
+    // A value that is not a number would make every conversion one: ignored.
     if (!std::isfinite(value))
         return;
     Mt_Params &p = m_params;
@@ -143,6 +144,8 @@ int MTWrapper::setMeasureInfo(ITA_MEASURE_INFO info)
                             info.emiss,        info.transmit,       info.humidity,     info.reflectTemp,
                             info.correctDistance, info.fKf,         info.fDeltaY16jA,  info.fDeltaY16jB,
                             info.fDeltaY16jC};
+    // A value that is not a number would make every conversion one: the whole
+    // record is refused, nothing of it applied.
     for (float v : floats) {
         if (!std::isfinite(v))
             return ITA_ARG_OUT_OF_RANGE;

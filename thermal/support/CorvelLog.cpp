@@ -94,6 +94,7 @@ int CorvelLog::output(LOG_LEVEL_T level, const char *format, ...)
 
 int CorvelLog::outputv(LOG_LEVEL_T level, const char *format, va_list args)
 {
+    // Without its line buffer (no memory at construction) the logger drops lines.
     if (m_line == nullptr || format == nullptr)
         return 0;
     porting_mutex_lock(m_mutex);

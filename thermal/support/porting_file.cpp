@@ -15,6 +15,8 @@ FILE *stream(uint64_t handle)
 
 extern "C" uint64_t porting_file_open(const char *path, const char *mode)
 {
+    // Null arguments are a failed open, not a crash in the C library; the
+    // same holds for the handles and buffers below.
     if (path == nullptr || mode == nullptr)
         return 0;
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(fopen(path, mode)));
