@@ -2,6 +2,7 @@
 // transfers: sensor converter, shutter motor, SPI port, capture device.
 #include "hardware_fixture.h"
 #include "sim_board.h"
+#include "board_dev.h"
 #include "gpio.h"
 #include "support/case_name.h"
 
@@ -201,6 +202,44 @@ TEST_F(HardwareTest, CaptureSetUpQueuesFiveMappedBuffers)
     for (int i = 0; i < n_buffers; ++i) {
         EXPECT_NE(buffers[i].start[0], nullptr);
         EXPECT_EQ(buffers[i].length[0], 240u * 92u);
+    }
+}
+
+// A capture device that maps nothing, or reports a format without planes.
+class BrokenCapture : public SimCaptureDevice {
+public:
+    enum class Break { Map, NoPlanes };
+    explicit BrokenCapture(Break what) : SimCaptureDevice([](uint8_t *, size_t) {}), what_(what) {}
+    int ioctl(int fd, unsigned long request, void *arg) override
+    {
+        const int rc = SimCaptureDevice::ioctl(fd, request, arg);
+        if (rc == 0 && request == VIDIOC_G_FMT && what_ == Break::NoPlanes)
+            static_cast<v4l2_format *>(arg)->fmt.pix_mp.num_planes = 0;
+        return rc;
+    }
+    void *map(int fd, size_t len, off_t offset) override
+    {
+        return what_ == Break::Map ? nullptr : SimCaptureDevice::map(fd, len, offset);
+    }
+
+private:
+    Break what_;
+};
+
+// Without a mapped plane the frame thread would hand the library a null frame.
+TEST_F(GlueTest, CaptureSetUpRefusesBuffersItCannotUse)
+{
+    for (auto what : {BrokenCapture::Break::Map, BrokenCapture::Break::NoPlanes}) {
+        BrokenCapture dev(what);
+        board_dev_install(IR_VIDEO_DEVICE, &dev);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ir_video_init(), -1);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ir_video_fd, -1);
+        EXPECT_EQ(buffers, nullptr);
+        board_dev_install(IR_VIDEO_DEVICE, nullptr);
     }
 }
 
