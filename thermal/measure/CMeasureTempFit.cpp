@@ -55,15 +55,20 @@ int CMeasureTempCore::fitPair(float Mt_Params::*kfField, float Mt_Params::*bFiel
     }
     const int n = para->count > 0 ? para->count : 0;
 
-    // A point that does not convert has no error; it makes the sum not a
-    // number, so that pair can be neither kept as better nor chosen.
+    // One plan per pair serves all its points. A point that does not convert
+    // has no error; it makes the sum not a number, so that pair can be neither
+    // kept as better nor chosen.
+    ConversionPlan plan;
+    int planStatus = 0;
+    auto replan = [&] { planStatus = makePlan(plan, p.distance, nullptr, nullptr); };
     auto error = [&](int i) {
         float t;
-        if (GetTempByY16(t, para->Y16[i]) != 0)
+        if (planStatus != 0 || evaluate(plan, para->Y16[i], t, plan.debug) != 0)
             return std::numeric_limits<float>::quiet_NaN();
         return t - para->TBlackBody[i];
     };
 
+    replan();
     float e0 = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float e = error(i);
@@ -100,6 +105,7 @@ int CMeasureTempCore::fitPair(float Mt_Params::*kfField, float Mt_Params::*bFiel
                 }
                 continue;
             }
+            replan();
             float errors[AUTO_CORRECT_MAX_POINTS];
             float sum = 0.0f;
             for (int j = 0; j < n; ++j) {
