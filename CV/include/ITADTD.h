@@ -397,6 +397,41 @@ typedef enum ITAAFInfo ITA_ENUM_BASE {
     ITA_AF_INFO_CONTRAST = 2
 } ITAAFInfo;
 
+/* Settings of the hall-sensor lens taken by the laser autofocus, all hall
+ * counts or speeds of the lens driver. */
+typedef struct ITA_FOCUS_BASE_CFG {
+    int LimitNear;            /* hall value at the near end */
+    int LimitFar;             /* hall value at the far end */
+    int return_diff;          /* hysteresis between the travel directions; 0 keeps the offsets */
+} ITA_FOCUS_BASE_CFG;
+
+typedef struct ITA_FOCUS_LASER_CFG {
+    int s32Length;            /* half-width of the window around the table position */
+    int s32FastSpeed;
+    int s32LowSpeed;
+    int s32Diff;              /* final correction */
+    int laser_diff;           /* offset of the best position from the table */
+} ITA_FOCUS_LASER_CFG;
+
+typedef struct ITA_FOCUS_CONTRAST_CFG {
+    int s32Length;            /* half-width of the slow window */
+    int s32FastSpeed;
+    int s32LowSpeed;
+    int s32LowDiff;           /* offset from the rough peak and final correction */
+    int s32LastDiff;
+    int s32ThresholdRatio;    /* per mille of the start clarity that counts as rising */
+    int s32ThresholdN1;       /* samples without a new maximum that end a rising sweep */
+    int s32ThresholdN2;       /* ... that end a flat sweep */
+} ITA_FOCUS_CONTRAST_CFG;
+
+/* One sample of a drift recording. */
+typedef struct ITA_DRIFT_INFO {
+    int shutterFlag;          /* non-zero: a shutter event; the Y16 level restarts after it */
+    short y16;
+    float shutterTemp;        /* degrees C */
+    float lensTemp;           /* degrees C */
+} ITA_DRIFT_INFO;
+
 typedef enum ITA_ADDBADLINE_MODE ITA_ENUM_BASE {
     ITA_BADLINE_ROW = 0,
     ITA_BADLINE_COLUMN = 1
@@ -778,6 +813,7 @@ ITA_STATIC_ASSERT(sizeof(ITAAlgorCostTime) == 17 * sizeof(float), "17 stage time
 ITA_STATIC_ASSERT(sizeof(ITA_REGISTRY) == 27 * sizeof(void *), "26 callbacks and userParam");
 ITA_STATIC_ASSERT(offsetof(ITA_REGISTRY, userParam) == 26 * sizeof(void *), "userParam last");
 ITA_STATIC_ASSERT(sizeof(ITA_LASERAF_REGISTRY) == 7 * sizeof(void *), "six callbacks and userParam");
+ITA_STATIC_ASSERT(sizeof(ITA_DRIFT_INFO) == 16, "flag, Y16, two temperatures");
 
 /* ---------------------------------------------------------------------------
  * Exported functions. Every function but ITA_Init takes the handle first; a

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <new>
 
+#include "AutoFocus.h"
 #include "Brant120.h"
+#include "CInfraredAF.h"
 #include "CorvelLog.h"
 #include "ImageProcessor.h"
 #include "MTWrapper.h"
 #include "Monitor.h"
 #include "Parser.h"
+#include "ToolBox.h"
 #include "porting.h"
 
 namespace {
@@ -99,7 +102,10 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       maxFramerate(25),
       userFps(0),
       m_mcuNucTime(0),
+      m_autoFocus(nullptr),
       isAFActive(false),
+      m_laserAF(nullptr),
+      m_toolBox(nullptr),
       isCentralArmed(false),
       m_potCoverPara{},
       shutterCollectInterval(10),
@@ -161,6 +167,12 @@ bool ITAWrapper::buildComponents()
     m_parser->setLogger(m_logger);
     m_mt->setLogger(m_logger);
 
+    m_autoFocus = new (std::nothrow) AutoFocus();
+    if (m_autoFocus == nullptr) {
+        return false;
+    }
+    m_autoFocus->setLogger(m_logger);
+
     m_processor = new (std::nothrow) ImageProcessor(m_mode, m_width, m_height, m_scale, m_pixelFormat);
     if (m_processor == nullptr || !m_processor->isReady()) {
         return false;
@@ -174,6 +186,12 @@ bool ITAWrapper::buildComponents()
     m_processor->setDimmingType(ITA_DRT_LINEAR, nullptr);
     m_processor->setContrast(kDefaultContrast);
     m_processor->setBrightness(kDefaultBrightness);
+
+    m_toolBox = new (std::nothrow) ToolBox();
+    if (m_toolBox == nullptr) {
+        return false;
+    }
+    m_toolBox->setLogger(m_logger);
     return true;
 }
 
@@ -198,6 +216,10 @@ ITAWrapper::~ITAWrapper()
     delete m_monitor;
     m_monitor = nullptr;
     log(LOG_LEVEL_INFO, "delete monitor.");
+    // The worker ends here, after its search, while the logger still exists.
+    delete m_autoFocus;
+    m_autoFocus = nullptr;
+    log(LOG_LEVEL_INFO, "delete af.");
     delete m_detectorSPI;
     m_detectorSPI = nullptr;
     delete m_processor;
@@ -214,6 +236,10 @@ ITAWrapper::~ITAWrapper()
     porting_free_mem(m_y16Data);
     porting_free_mem(m_measureCopy);
     porting_free_mem(m_badPoints);
+    delete m_laserAF;
+    m_laserAF = nullptr;
+    delete m_toolBox;
+    m_toolBox = nullptr;
     m_config = ITA_CONFIG{};
 
     log(LOG_LEVEL_INFO, "delete success.");

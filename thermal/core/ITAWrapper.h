@@ -18,8 +18,11 @@
 #include "InfraredPara.h"
 #include "InstanceLock.h"
 
+class AutoFocus;
 class Brant120;
+class CInfraredAF;
 class CorvelLog;
+class ToolBox;
 class ImageProcessor;
 class MTBase;
 class Monitor;
@@ -116,6 +119,33 @@ public:
     int getTECInfo(ITA_TEC_INFO *info);
     int addInterceptor(ITAInterceptor interceptor);
 
+    // Hall-sensor lens focusing (no exported function reaches these).
+    int laserAFRegister(ITA_LASERAF_REGISTRY *registry);
+    int laserAF();
+    int contrastAF();
+    int calibrateAF(ITAAFCalibrate type, int *result);
+    int setInfoAF(ITAAFInfo type, void *info);
+
+    // Production tools (no exported function reaches these): the tool box's
+    // operations of the same names, -1001 without a tool box.
+    int AutoResponseRate(short y16Before, short y16After, int current, int *pOutINT, short target,
+                         short tolerance);
+    int AutoGetKMatirx(short *pLowBase, short *pHighBase, int width, int height, unsigned short *pKMatrix);
+    int AutoCorrectBadPoint(unsigned short *pKMatrix, int width, int height, unsigned short threshold,
+                            int *pBadPointInfo);
+    int AddBadPoint(unsigned short *pKMatrix, int x, int y, int width, int height);
+    int AddBadLine(unsigned short *pKMatrix, int lineIndex, int width, int height, ITA_ADDBADLINE_MODE mode);
+    int IfConsistency(float temp, float *pOtherPointTemp, int otherPointNum, ITA_IFCONSISTENCY_TYPE *pResult);
+    int GenerateCurve(double *pTempMatrix, short *pY16, int arrLength, int limit, short *pCurve, int curveLength,
+                      int *pValidCurveLength);
+    int AutoGetDrift(ITA_DRIFT_INFO *pDriftInfo, int driftInfoLength, int *pShutterDrift, int *pLenDrift);
+    int AutoMeasureDistanceCoff(float *pTempMatrix, double *pDistance, int numOfBlackBody, int numOfDistance,
+                                int standDistance, int *pDistanceCoff, ITA_DISTANCECOFF_MODE mode);
+    int AutoMeasureAmbientCoff(double *pStandardAmbientTemp, float standardAmbient, double *pCurrentAmbientTemp,
+                               float currentAmbient, int tempMatrixSize, int *pK3, int *pB2);
+    int AutoCheckTemperature(float *pStandTemp, float *pMeasureTemp, int arrLength, int *pNonConformTempIndex,
+                             int *pNonConformTempNum);
+
     // Read access for the instance's own components.
     ITAMode mode() const { return m_mode; }
     ITARange range() const { return m_range; }
@@ -136,6 +166,8 @@ public:
     MTBase *measurement() const { return m_mt; }
     Monitor *monitor() const { return m_monitor; }
     ImageProcessor *processor() const { return m_processor; }
+    AutoFocus *autoFocus() const { return m_autoFocus; }
+    CInfraredAF *laserFocus() const { return m_laserAF; }
     CorvelLog *logger() const { return m_logger; }
     const short *background() const { return m_background; }
     bool isRangeChangePending() const { return isChangingRange; }
@@ -276,7 +308,10 @@ private:
     int userFps;                   // 0: no limit
     uint32_t m_mcuNucTime;         // last module NUC of the module-NUC mode
 
-    bool isAFActive;               // frames feed the autofocus
+    AutoFocus *m_autoFocus;
+    std::atomic<bool> isAFActive;  // frames feed the autofocus (set by a control, read by the frame)
+    CInfraredAF *m_laserAF;        // created by laserAFRegister
+    ToolBox *m_toolBox;
     bool isCentralArmed;           // frames feed the central temperature
     stDGGTPara m_potCoverPara;
 

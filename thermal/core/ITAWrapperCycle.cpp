@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "AutoFocus.h"
 #include "Brant120.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
@@ -113,6 +114,9 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     }
     if (res != nullptr && !isBusy() && isCentralArmed) {
         m_mt->refreshFrame(res->y16Data, res->info.w, res->info.h);
+    }
+    if (res != nullptr && !isBusy() && isAFActive) {
+        m_autoFocus->refreshFrame(res->y16Data, res->info.w, res->info.h);
     }
     // The forced NUC of a range change made during a shutter cycle would be
     // refused as busy and lost; it is asked for once the cycle has ended.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "AutoFocus.h"
 #include "Brant120.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
@@ -77,6 +78,8 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     if (m_mode == ITA_X16 || m_mode == ITA_Y16) {
         m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, m_mt->getMtParams());
     }
+    // A registry without the focus motor leaves the autofocus without one.
+    m_autoFocus->setRegister(m_registry, m_cameraID);
     m_parser->isColdOrHot(m_cameraID, m_registry, m_mt->getMtParams(), m_coldHotDelay, &coldHotStatus);
     if (ret == 0 && !configMemory) {
         ret = ITA_OUT_OF_MEMORY;

@@ -42,4 +42,3 @@ int ITAWrapper::GetSRInitParam(char *, char *) { return ITA_UNSUPPORT_OPERATION;
 
 int ITAWrapper::setTECInfo(ITA_TEC_INFO) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getTECInfo(ITA_TEC_INFO *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::addInterceptor(ITAInterceptor) { return ITA_UNSUPPORT_OPERATION; }

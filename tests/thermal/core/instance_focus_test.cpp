@@ -1,0 +1,115 @@
+// Focusing and production-tool operations of the library instance: what it
+// checks itself, and that the calls reach the autofocus and the tool box.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "AutoFocus.h"
+#include "CInfraredAF.h"
+#include "ITADTD.h"
+#include "ITAHandle.h"
+#include "ITAWrapper.h"
+#include "PortingTestHooks.h"
+#include "SimHallLens.h"
+#include "SimMotorFocus.h"
+
+namespace {
+
+std::atomic<int> g_intercepted{0};
+
+void quiet(int, const char *, void *) {}
+
+class InstanceFocusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        handle = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 4);
+        ASSERT_NE(handle, 0u);
+    }
+    void TearDown() override { ITA_Uninit(handle); }
+
+    ITAWrapper *instance() const { return instanceOf(handle); }
+
+    porting_test::ScopedVirtualClock clock;
+    HANDLE_T handle = 0;
+};
+
+TEST_F(InstanceFocusTest, MotorFocusTakesTheRegisteredCallbacks)
+{
+    // Without the motor callbacks a focus request is refused.
+    ITA_REGISTRY bare{};
+    bare.OutputLog = quiet;
+    ITA_Register(handle, &bare);
+    EXPECT_EQ(instance()->autoFocus()->AFControl(ITA_AUTO_FOCUS, nullptr), ITA_HAL_UNREGISTER);
+
+    SimMotorFocus bench(SimDcLens::Config{}, SimFocusScene::Config{}, porting_test::virtualClockUs);
+    ITA_REGISTRY registry{};
+    bench.attach(registry);
+    registry.OutputLog = quiet;
+    ITA_Register(handle, &registry);
+    EXPECT_EQ(ITA_AddInterceptor(handle, nullptr), ITA_NULL_PTR_ERR);
+    ASSERT_EQ(ITA_AddInterceptor(handle, [](int camera) { g_intercepted = camera; }), ITA_OK);
+    ASSERT_EQ(instance()->autoFocus()->AFControl(ITA_AF_NEAR, nullptr), 0);
+    EXPECT_TRUE(bench.lens().atNearStop()) << "initialised at the near stop";
+    // Releasing the instance ends the worker, which tells the interceptor.
+    ITA_Uninit(handle);
+    handle = 0;
+    EXPECT_EQ(g_intercepted.load(), 4);
+}
+
+TEST_F(InstanceFocusTest, HallLensOperationsNeedItsRegistration)
+{
+    int result = 0;
+    ITA_FOCUS_BASE_CFG base{14000, 23000, 300};
+    EXPECT_EQ(instance()->laserAF(), ITA_HAL_UNREGISTER);
+    EXPECT_EQ(instance()->contrastAF(), ITA_HAL_UNREGISTER);
+    EXPECT_EQ(instance()->calibrateAF(ITA_AF_CALIBRATE_DIFF, &result), ITA_HAL_UNREGISTER);
+    EXPECT_EQ(instance()->setInfoAF(ITA_AF_INFO_BASE, &base), ITA_HAL_UNREGISTER);
+
+    SimHallLens::Config config;
+    config.hysteresis = {300};
+    SimHallLens lens(config, porting_test::virtualClockUs, porting_test::advanceVirtualClock);
+    ITA_LASERAF_REGISTRY registry{};
+    lens.attach(registry);
+    EXPECT_EQ(instance()->laserAFRegister(nullptr), ITA_NULL_PTR_ERR);
+    ITA_LASERAF_REGISTRY partial = registry;
+    partial.GetHall = nullptr;
+    EXPECT_EQ(instance()->laserAFRegister(&partial), ITA_NULL_PTR_ERR);
+    ASSERT_EQ(instance()->laserAFRegister(&registry), 0);
+    EXPECT_EQ(instance()->laserAFRegister(&registry), ITA_INACTIVE_CALL);
+
+    EXPECT_EQ(instance()->setInfoAF(ITA_AF_INFO_BASE, &base), 0);
+    EXPECT_EQ(instance()->laserFocus()->limitNear(), 14000);
+    EXPECT_EQ(instance()->setInfoAF(ITA_AF_INFO_LASER, nullptr), ITA_NULL_PTR_ERR);
+    EXPECT_EQ(instance()->setInfoAF(static_cast<ITAAFInfo>(3), &base), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(instance()->calibrateAF(static_cast<ITAAFCalibrate>(2), &result), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(instance()->calibrateAF(ITA_AF_CALIBRATE_DIFF, nullptr), ITA_NULL_PTR_ERR);
+    EXPECT_EQ(instance()->contrastAF(), 0);
+    EXPECT_NEAR(lens.opticalPosition(), lens.focusHall(), 150);
+}
+
+TEST_F(InstanceFocusTest, ToolsReachTheToolBox)
+{
+    unsigned short k[6] = {8192, 8192, 8192, 8192, 8192, 8192};
+    EXPECT_EQ(instance()->AddBadPoint(k, 2, 1, 3, 2), 0);
+    EXPECT_EQ(k[5], 8192 | 0x8000);
+    EXPECT_EQ(instance()->AddBadLine(k, 0, 3, 2, ITA_BADLINE_ROW), 0);
+    EXPECT_EQ(k[1], 8192 | 0x8000);
+    // The response-rate state lives as long as the instance.
+    int out = 0;
+    EXPECT_EQ(instance()->AutoResponseRate(0, 10, 5, &out, 100, 5), 0);
+    EXPECT_EQ(out, 6);
+    EXPECT_EQ(instance()->AutoResponseRate(0, 10, 6, &out, 100, 5), ITA_RESPONSE_RATE_INEFFECTIVE);
+    float reference[2] = {150.0f, 50.0f};
+    float measured[2] = {146.9f, 50.0f};
+    int index[2];
+    int count = 0;
+    EXPECT_EQ(instance()->AutoCheckTemperature(reference, measured, 2, index, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(instance()->IfConsistency(20.0f, nullptr, 1, nullptr), ITA_NULL_PTR_ERR);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Laser and contrast autofocus against the simulated hall-sensor lens with its
+// laser rangefinder, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "CInfraredAF.h"
+#include "PortingTestHooks.h"
+#include "SimHallLens.h"
+
+namespace {
+
+// Where the lens has to end for a sharp picture: the optics on the focus.
+constexpr int kTolerance = 120;
+
+class LaserAFTest : public ::testing::Test {
+protected:
+    void make(SimHallLens::Config config)
+    {
+        lens = std::make_unique<SimHallLens>(config, porting_test::virtualClockUs, porting_test::advanceVirtualClock);
+        std::memset(&registry, 0, sizeof registry);
+        lens->attach(registry);
+        af = std::make_unique<CInfraredAF>(1, &registry, ITA_ANGLE_25);
+        ASSERT_TRUE(af->isReady());
+    }
+
+    // Tells the autofocus the lens's hysteresis, as a calibration would.
+    void setHysteresis(int hysteresis)
+    {
+        ITA_FOCUS_BASE_CFG base{13500, 23500, hysteresis};
+        ASSERT_EQ(af->FocusBaseInfoSet(&base), 0);
+    }
+
+    int focusError() const { return lens->opticalPosition() - lens->focusHall(); }
+
+    porting_test::ScopedVirtualClock clock;
+    std::unique_ptr<SimHallLens> lens;
+    ITA_LASERAF_REGISTRY registry{};
+    std::unique_ptr<CInfraredAF> af;
+};
+
+TEST_F(LaserAFTest, ConstructionReadsTheLensTable)
+{
+    SimHallLens::Config config;
+    config.tableEntries = 500;
+    make(config);
+    EXPECT_EQ(af->tableEntries(), 500);
+    EXPECT_EQ(lens->tableReads(), 1);
+    af->updateLens(ITA_ANGLE_25);
+    EXPECT_EQ(lens->tableReads(), 1) << "the same lens keeps its table";
+    af->updateLens(ITA_ANGLE_50);
+    EXPECT_EQ(lens->tableReads(), 2);
+}
+
+TEST_F(LaserAFTest, BaseSettingsCarryANonZeroHysteresisIntoTheOffsets)
+{
+    make(SimHallLens::Config{});
+    struct Case {
+        int returnDiff;
+        int expectedOffsets;
+    };
+    const Case cases[] = {{0, 1000}, {250, 250}, {0, 250}};
+    for (const Case &c : cases) {
+        ITA_FOCUS_BASE_CFG base{14000, 23000, c.returnDiff};
+        ASSERT_EQ(af->FocusBaseInfoSet(&base), 0);
+        EXPECT_EQ(af->returnDiff(), c.returnDiff);
+        EXPECT_EQ(af->contrastPara().s32LowDiff, c.expectedOffsets);
+        EXPECT_EQ(af->contrastPara().s32LastDiff, c.expectedOffsets);
+        EXPECT_EQ(af->laserPara().s32Diff, c.expectedOffsets);
+    }
+    EXPECT_EQ(af->limitNear(), 14000);
+    EXPECT_EQ(af->FocusBaseInfoSet(nullptr), ITA_NULL_PTR_ERR);
+}
+
+struct FocusCase {
+    int distanceMm;
+    int start;
+    int tableOffset;
+    int hysteresis;
+};
+
+class LaserFocusTest : public LaserAFTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(LaserFocusTest, LandsOnTheFocus)
+{
+    const FocusCase c = GetParam();
+    SimHallLens::Config config;
+    config.distanceMm = c.distanceMm;
+    config.start = c.start;
+    config.tableOffset = c.tableOffset;
+    config.hysteresis = {c.hysteresis};
+    make(config);
+    setHysteresis(c.hysteresis);
+    EXPECT_EQ(af->LDAF(), 0);
+    EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance)
+        << c.distanceMm << " mm from " << c.start;
+    EXPECT_GE(lens->lowestTarget(), 13500);
+    EXPECT_LE(lens->highestTarget(), 23500);
+}
+
+// Starts below and above the table position; scenes near, far, beyond the
+// table's 20 m (clamped to its last entry) and closer than 1 m (contrast
+// focusing takes over).
+INSTANTIATE_TEST_SUITE_P(Scenes, LaserFocusTest,
+                         ::testing::Values(FocusCase{3000, 14000, 0, 200}, FocusCase{3000, 23000, 0, 200},
+                                           FocusCase{10000, 14000, 150, 100}, FocusCase{10000, 23000, 150, 100},
+                                           FocusCase{25000, 14000, 0, 200}, FocusCase{25000, 23400, -100, 200},
+                                           FocusCase{900, 20000, 0, 300}, FocusCase{900, 14000, 400, 300}));
+
+struct ContrastCase {
+    int distanceMm;
+    int start;
+    int hysteresis;
+};
+
+class ContrastFocusTest : public LaserAFTest, public ::testing::WithParamInterface<ContrastCase> {};
+
+TEST_P(ContrastFocusTest, LandsOnTheFocus)
+{
+    const ContrastCase c = GetParam();
+    SimHallLens::Config config;
+    config.distanceMm = c.distanceMm;
+    config.start = c.start;
+    config.hysteresis = {c.hysteresis};
+    make(config);
+    setHysteresis(c.hysteresis);
+    EXPECT_EQ(af->CAF(), 0);
+    EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance) << c.distanceMm << " mm from " << c.start;
+}
+
+// Below the middle the rough sweep runs near to far, above it far to near.
+INSTANTIATE_TEST_SUITE_P(Scenes, ContrastFocusTest,
+                         ::testing::Values(ContrastCase{1500, 14000, 300}, ContrastCase{1500, 22000, 300},
+                                           ContrastCase{4000, 15000, 500}, ContrastCase{4000, 20000, 500},
+                                           ContrastCase{20000, 16000, 150}, ContrastCase{20000, 23000, 150}));
+
+TEST_F(LaserAFTest, TargetsStayWithinTheLensLimits)
+{
+    SimHallLens::Config config;
+    config.distanceMm = 3000;
+    make(config);
+    ITA_FOCUS_LASER_CFG laser{500, 900, 200, 1000, 50000};  // an offset far past the far limit
+    ASSERT_EQ(af->FocusLaserInfoset(&laser), 0);
+    EXPECT_EQ(af->laserDiff(), 50000);
+    af->LDAF();
+    EXPECT_GE(lens->lowestTarget(), 13500);
+    EXPECT_LE(lens->highestTarget(), 23500);
+}
+
+TEST_F(LaserAFTest, CalibrationMeansAgreeWithinTheirSpread)
+{
+    struct Case {
+        int d[3];
+        bool agreed;
+        int mean;
+    };
+    const Case cases[] = {{{400, 420, 1000}, false, 0},
+                          {{400, 420, 440}, true, 420},
+                          {{-100, 100, 150}, true, 50},
+                          {{0, 0, 300}, true, 100},
+                          {{0, 0, 900}, false, 0}};
+    for (const Case &c : cases) {
+        int mean = -1;
+        EXPECT_EQ(CInfraredAF::agreedMean(c.d, &mean), c.agreed) << c.d[0] << " " << c.d[1] << " " << c.d[2];
+        EXPECT_EQ(mean, c.mean);
+    }
+}
+
+TEST_F(LaserAFTest, HysteresisCalibrationMeasuresTheLens)
+{
+    SimHallLens::Config config;
+    config.hysteresis = {300};
+    make(config);
+    int out = -1;
+    EXPECT_EQ(af->DiffCalibrateAF(&out), 1);
+    EXPECT_NEAR(out, 300, 100);
+    EXPECT_EQ(af->returnDiff(), out);
+}
+
+TEST_F(LaserAFTest, HysteresisCalibrationRefusesPassesThatDisagree)
+{
+    SimHallLens::Config config;
+    config.hysteresis = {400, 420, 1000};
+    make(config);
+    int out = -1;
+    EXPECT_EQ(af->DiffCalibrateAF(&out), 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(af->returnDiff(), 0);
+}
+
+TEST_F(LaserAFTest, LaserCalibrationLearnsTheTableOffset)
+{
+    SimHallLens::Config config;
+    config.distanceMm = 4000;
+    config.tableOffset = 200;
+    config.hysteresis = {150};
+    make(config);
+    setHysteresis(150);
+    int out = -1;
+    EXPECT_EQ(af->LaserCalibrateAF(&out), 1);
+    // The offset of the best position going far: the table's error and the hysteresis.
+    EXPECT_NEAR(out, 350, 100);
+    EXPECT_EQ(af->laserDiff(), out);
+    // Laser focusing with the learned offset still lands on the focus.
+    af->LDAF();
+    EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance);
+}
+
+TEST_F(LaserAFTest, LaserCalibrationRefusesWhenFocusingMissesTheMeasuredPlace)
+{
+    SimHallLens::Config config;
+    config.distanceMm = 4000;
+    config.tableOffset = 200;
+    config.hysteresis = {150};
+    make(config);
+    // Without the lens's hysteresis the final correction lands 1000 counts off.
+    int out = -1;
+    EXPECT_EQ(af->LaserCalibrateAF(&out), 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(af->laserDiff(), 0);
+}
+
+}  // namespace
