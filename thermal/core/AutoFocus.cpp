@@ -3,7 +3,6 @@
 #include "AutoFocus.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 
 #include "CorvelLog.h"
@@ -75,28 +74,17 @@ AutoFocus::AutoFocus()
 
 AutoFocus::~AutoFocus()
 {
-    log(LOG_LEVEL_INFO, "AF thread_destroy %#x", low32(m_thread));
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "AF thread_destroy %#x", low32(m_thread));
     running = false;
     if (m_thread != 0) {
         porting_thread_destroy(m_thread);
         m_thread = 0;
     }
-    log(LOG_LEVEL_INFO, "AF mutex_destroy %#x %#x", low32(m_mutex), low32(m_thread));
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "AF mutex_destroy %#x %#x", low32(m_mutex), low32(m_thread));
     porting_mutex_destroy(m_mutex);
-    log(LOG_LEVEL_INFO, "AF free_mem %#x %#x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_frame)),
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "AF free_mem %#x %#x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_frame)),
         static_cast<unsigned>(m_frameWidth * m_frameHeight * 2));
     porting_free_mem(m_frame);
-}
-
-void AutoFocus::log(int level, const char *format, ...)
-{
-    if (m_logger == nullptr) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    m_logger->outputv(static_cast<LOG_LEVEL_T>(level), format, args);
-    va_end(args);
 }
 
 int AutoFocus::setRegister(const ITA_REGISTRY *registry, int cameraID)
@@ -126,19 +114,19 @@ int AutoFocus::AFControl(ITABCType op, void *arg)
     std::lock_guard<std::mutex> guard(m_controlLock);
     // Without the motor and EEPROM callbacks there is nothing to drive.
     if (m_registry == nullptr) {
-        log(LOG_LEVEL_ERROR, "AFControl ret=%d", ITA_HAL_UNREGISTER);
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "AFControl ret=%d", ITA_HAL_UNREGISTER);
         return ITA_HAL_UNREGISTER;
     }
     if (m_thread == 0) {
         AF_Init();
         if (!startWorker()) {
-            log(LOG_LEVEL_ERROR, "AFControl ret=%d", ITA_AUTOFOCUS_ERROR);
+            CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "AFControl ret=%d", ITA_AUTOFOCUS_ERROR);
             return ITA_AUTOFOCUS_ERROR;
         }
     }
     const int pending = request.load();
     if (pending != 0) {
-        log(LOG_LEVEL_WARN, "AutoFocus is busying.%d %d", pending, static_cast<int>(op));
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "AutoFocus is busying.%d %d", pending, static_cast<int>(op));
         return ITA_INACTIVE_CALL;
     }
     if (op == ITA_AUTO_FOCUS && arg != nullptr) {
@@ -249,7 +237,7 @@ void AutoFocus::AF_Init()
     drive(kDutyFar, 0);
     time_cnt = 0;
     AF_GetStepNear(m_totalTravel);
-    log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus initial , time_cnt is %d", __func__, __LINE__, time_cnt);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus initial , time_cnt is %d", __func__, __LINE__, time_cnt);
 }
 
 int32_t AutoFocus::laplacianY16()
@@ -291,11 +279,11 @@ uint32_t AutoFocus::AF_GetTotalValue()
     // Saturated rather than wrapped: a very sharp frame must not read as a blurred one.
     const uint64_t scaled = static_cast<uint64_t>(raw) * 1000 / 7;
     sharp_value = static_cast<uint32_t>(std::min<uint64_t>(scaled, UINT32_MAX));
-    log(LOG_LEVEL_DEBUG, "sharp_value                =<%d>", static_cast<int>(sharp_value));
-    log(LOG_LEVEL_DEBUG, "sharp_value_pre0           =<%d>", static_cast<int>(sharp_value_pre0));
-    log(LOG_LEVEL_DEBUG, "sharp_value_pre1           =<%d>", static_cast<int>(sharp_value_pre1));
-    log(LOG_LEVEL_DEBUG, "sharp_value_max            =<%d>", static_cast<int>(sharp_value_max));
-    log(LOG_LEVEL_DEBUG, "diff_min_sharp_value_max   =<%d>", diff_min_sharp_value_max);
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "sharp_value                =<%d>", static_cast<int>(sharp_value));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "sharp_value_pre0           =<%d>", static_cast<int>(sharp_value_pre0));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "sharp_value_pre1           =<%d>", static_cast<int>(sharp_value_pre1));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "sharp_value_max            =<%d>", static_cast<int>(sharp_value_max));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "diff_min_sharp_value_max   =<%d>", diff_min_sharp_value_max);
     return sharp_value;
 }
 
@@ -321,17 +309,17 @@ void AutoFocus::ReadData_AFPARA()
     }
     const int length = low | (high << 8);
     if (length < 1 || length > kBlockBytes) {
-        log(LOG_LEVEL_INFO, "[%s:%d]:Read AF para from EEPROM, buffer_len = %d", "eeprom.c", __LINE__, 0);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d]:Read AF para from EEPROM, buffer_len = %d", "eeprom.c", __LINE__, 0);
         AF_Para_Init();
         return;
     }
-    log(LOG_LEVEL_INFO, "[%s:%d]:Read AF para from EEPROM, buffer_len = %d", "eeprom.c", __LINE__, length);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d]:Read AF para from EEPROM, buffer_len = %d", "eeprom.c", __LINE__, length);
     unsigned char block[kBlockBytes] = {};
     bool complete = true;
     for (int i = 0; i < length; ++i) {
         const auto address = static_cast<unsigned short>(kBlockAddress + i);
         complete = readByte(address, &block[i]) && complete;
-        log(LOG_LEVEL_DEBUG, "[%s:%d]:addr = %04x, iic_read_date = 0x%02x", "eeprom.c", __LINE__, address, block[i]);
+        CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:addr = %04x, iic_read_date = 0x%02x", "eeprom.c", __LINE__, address, block[i]);
     }
     // A block with a byte that could not be read is not taken half-way.
     if (!complete) {
@@ -352,7 +340,7 @@ void AutoFocus::WriteData_AFPARA()
     if (m_registry == nullptr) {
         return;
     }
-    log(LOG_LEVEL_INFO, "[%s:%d]:Write AF para to EEPROM, buffer_Len = %d", "eeprom.c", __LINE__, kBlockBytes);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d]:Write AF para to EEPROM, buffer_Len = %d", "eeprom.c", __LINE__, kBlockBytes);
     const unsigned char block[kBlockBytes] = {
         static_cast<unsigned char>(m_totalTravel & 0xFF), static_cast<unsigned char>(m_totalTravel >> 8),
         m_stepPeriod, m_stepTime,

@@ -106,7 +106,6 @@ public:
 private:
     struct Search;
     static void AFRunningFunc(void *self);
-    void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
     void drive(int duty, int enable);
     void sleepMs(int ms);
     bool peakBehind() const;

@@ -59,7 +59,7 @@ void AutoFocus::stepAndMeasure(bool near, const char *phase, int status)
     }
     sleepMs(m_settleTime);
     AF_GetTotalValue();
-    log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus %s, status is %d, time_cnt is %d", __func__, __LINE__, phase, status,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus %s, status is %d, time_cnt is %d", __func__, __LINE__, phase, status,
         time_cnt);
 }
 
@@ -84,7 +84,7 @@ int AutoFocus::runSearch(Search &s, int searchMode)
     bool near;
     switch (searchMode) {
     case 3:  // from the far stop, learning the far-stop steps
-        log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus Engage, mode is %d", __func__, __LINE__, searchMode);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus Engage, mode is %d", __func__, __LINE__, searchMode);
         AF_GetStepFar(2 * m_totalTravel);
         m_paraSaved = 0;
         near = true;
@@ -94,7 +94,7 @@ int AutoFocus::runSearch(Search &s, int searchMode)
         near = true;
         break;
     case 2:  // from the near stop, learning the near-stop steps
-        log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus Engage, mode is %d", __func__, __LINE__, searchMode);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus Engage, mode is %d", __func__, __LINE__, searchMode);
         AF_GetStepNear(2 * m_totalTravel);
         m_paraSaved = 0;
         near = false;
@@ -105,7 +105,7 @@ int AutoFocus::runSearch(Search &s, int searchMode)
         break;
     }
     const int status = search(s, near);
-    log(LOG_LEVEL_INFO,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO,
         "[%s:%d] Auto Focus finish, status is %d, sharp_value is %d, sharp_value_max is %d, try_cnt_left is %d",
         __func__, __LINE__, status, static_cast<int>(sharp_value), static_cast<int>(sharp_value_max), s.tries);
     return status;
@@ -191,7 +191,7 @@ int AutoFocus::stopAtPeak(Search &s, bool wentNear)
             sleepMs(m_paraSaved ? kSavedPauseMs : kCalibrationPauseMs);
             AF_GetTotalValue();
             AF_GetParaStop(i, status);
-            log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus will stop, status is %d, time_cnt is %d", __func__, __LINE__,
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus will stop, status is %d, time_cnt is %d", __func__, __LINE__,
                 status, time_cnt);
         }
         return kFocused;
@@ -209,7 +209,7 @@ void AutoFocus::AF_GetParaStop(int loop, int status)
     if (m_paraSaved || !peakBehind() || (offMax < 0 ? -offMax : offMax) >= diff_min_sharp_value_max) {
         return;
     }
-    log(LOG_LEVEL_INFO, "[%s:%d] Auto Focus ParaStopGet, Current Loop is %d, Current Status is %d", __func__,
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "[%s:%d] Auto Focus ParaStopGet, Current Loop is %d, Current Status is %d", __func__,
         __LINE__, loop, status);
     if (status == kStopGoingFar) {
         m_nearStopSteps = static_cast<uint8_t>(loop);

@@ -70,14 +70,14 @@ void AutoFocus::vcmSweep(bool near)
         }
         sleepMs(kSweepAfterMs);
         const uint32_t value = AF_GetTotalValue();
-        log(LOG_LEVEL_DEBUG, "[%s:%d]:countxxxxxxxxxxxx = <%d>,i = <%d>", __func__, __LINE__,
+        CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:countxxxxxxxxxxxx = <%d>,i = <%d>", __func__, __LINE__,
             static_cast<int>(value), i);
         if (value > bestValue) {
             bestValue = value;
             best = i;
         }
     }
-    log(LOG_LEVEL_DEBUG, "[%s:%d]:af_count = <%d>", __func__, __LINE__, best);
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:af_count = <%d>", __func__, __LINE__, best);
 }
 
 uint32_t AutoFocus::AF_GetMax()
@@ -85,12 +85,12 @@ uint32_t AutoFocus::AF_GetMax()
     uint32_t largest = 0;
     for (int i = 0; i < kSweepPasses; ++i) {
         const uint32_t value = AF_GetTotalValue();
-        log(LOG_LEVEL_DEBUG, "[%s:%d]:Sharpness_Value = <%d>,i = <%d>", __func__, __LINE__, static_cast<int>(value),
+        CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:Sharpness_Value = <%d>,i = <%d>", __func__, __LINE__, static_cast<int>(value),
             i);
         largest = value > largest ? value : largest;
         sleepMs(kReadingPauseMs);
     }
-    log(LOG_LEVEL_DEBUG, "[%s:%d]:Max_val = <%d>", __func__, __LINE__, static_cast<int>(largest));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:Max_val = <%d>", __func__, __LINE__, static_cast<int>(largest));
     return largest;
 }
 
@@ -100,13 +100,13 @@ uint32_t AutoFocus::AF_VCM_Down()
     uint32_t value = 0;
     for (int j = 0; j < kSweepPasses; ++j) {
         value = AF_GetTotalValue();
-        log(LOG_LEVEL_DEBUG, "[%s:%d]:Sharpness_Value1 = <%d>,j = <%d>", __func__, __LINE__, static_cast<int>(value),
+        CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:Sharpness_Value1 = <%d>,j = <%d>", __func__, __LINE__, static_cast<int>(value),
             j);
         if (value + kNearMaxTolerance >= largest) {
             break;
         }
         sleepMs(kReadingPauseMs);
     }
-    log(LOG_LEVEL_DEBUG, "[%s:%d]:val_down = <%d>", __func__, __LINE__, static_cast<int>(value));
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "[%s:%d]:val_down = <%d>", __func__, __LINE__, static_cast<int>(value));
     return value;
 }

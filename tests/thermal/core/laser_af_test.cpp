@@ -74,15 +74,16 @@ TEST_F(LaserAFTest, BaseSettingsCarryANonZeroHysteresisIntoTheOffsets)
 }
 
 struct FocusCase {
+    bool laser;  // laser focusing, else contrast focusing
     int distanceMm;
     int start;
     int tableOffset;
     int hysteresis;
 };
 
-class LaserFocusTest : public LaserAFTest, public ::testing::WithParamInterface<FocusCase> {};
+class FocusTest : public LaserAFTest, public ::testing::WithParamInterface<FocusCase> {};
 
-TEST_P(LaserFocusTest, LandsOnTheFocus)
+TEST_P(FocusTest, LandsOnTheFocus)
 {
     const FocusCase c = GetParam();
     SimHallLens::Config config;
@@ -92,48 +93,32 @@ TEST_P(LaserFocusTest, LandsOnTheFocus)
     config.hysteresis = {c.hysteresis};
     make(config);
     setHysteresis(c.hysteresis);
-    EXPECT_EQ(af->LDAF(), 0);
+    EXPECT_EQ(c.laser ? af->LDAF() : af->CAF(), 0);
     EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance)
-        << c.distanceMm << " mm from " << c.start;
+        << (c.laser ? "laser " : "contrast ") << c.distanceMm << " mm from " << c.start;
     EXPECT_GE(lens->lowestTarget(), 13500);
     EXPECT_LE(lens->highestTarget(), 23500);
 }
 
-// Starts below and above the table position; scenes near, far, beyond the
-// table's 20 m (clamped to its last entry) and closer than 1 m (contrast
-// focusing takes over).
-INSTANTIATE_TEST_SUITE_P(Scenes, LaserFocusTest,
-                         ::testing::Values(FocusCase{3000, 14000, 0, 200}, FocusCase{3000, 23000, 0, 200},
-                                           FocusCase{10000, 14000, 150, 100}, FocusCase{10000, 23000, 150, 100},
-                                           FocusCase{25000, 14000, 0, 200}, FocusCase{25000, 23400, -100, 200},
-                                           FocusCase{900, 20000, 0, 300}, FocusCase{900, 14000, 400, 300}));
+// Laser focusing: starts below and above the table position; scenes near,
+// far, beyond the table's 20 m (clamped to its last entry) and closer than
+// 1 m (contrast focusing takes over).
+INSTANTIATE_TEST_SUITE_P(Laser, FocusTest,
+                         ::testing::Values(FocusCase{true, 3000, 14000, 0, 200}, FocusCase{true, 3000, 23000, 0, 200},
+                                           FocusCase{true, 10000, 14000, 150, 100},
+                                           FocusCase{true, 10000, 23000, 150, 100},
+                                           FocusCase{true, 25000, 14000, 0, 200},
+                                           FocusCase{true, 25000, 23400, -100, 200},
+                                           FocusCase{true, 900, 20000, 0, 300}, FocusCase{true, 900, 14000, 400, 300}));
 
-struct ContrastCase {
-    int distanceMm;
-    int start;
-    int hysteresis;
-};
-
-class ContrastFocusTest : public LaserAFTest, public ::testing::WithParamInterface<ContrastCase> {};
-
-TEST_P(ContrastFocusTest, LandsOnTheFocus)
-{
-    const ContrastCase c = GetParam();
-    SimHallLens::Config config;
-    config.distanceMm = c.distanceMm;
-    config.start = c.start;
-    config.hysteresis = {c.hysteresis};
-    make(config);
-    setHysteresis(c.hysteresis);
-    EXPECT_EQ(af->CAF(), 0);
-    EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance) << c.distanceMm << " mm from " << c.start;
-}
-
-// Below the middle the rough sweep runs near to far, above it far to near.
-INSTANTIATE_TEST_SUITE_P(Scenes, ContrastFocusTest,
-                         ::testing::Values(ContrastCase{1500, 14000, 300}, ContrastCase{1500, 22000, 300},
-                                           ContrastCase{4000, 15000, 500}, ContrastCase{4000, 20000, 500},
-                                           ContrastCase{20000, 16000, 150}, ContrastCase{20000, 23000, 150}));
+// Contrast focusing: below the middle the rough sweep runs near to far, above
+// it far to near.
+INSTANTIATE_TEST_SUITE_P(Contrast, FocusTest,
+                         ::testing::Values(FocusCase{false, 1500, 14000, 0, 300}, FocusCase{false, 1500, 22000, 0, 300},
+                                           FocusCase{false, 4000, 15000, 0, 500},
+                                           FocusCase{false, 4000, 20000, 0, 500},
+                                           FocusCase{false, 20000, 16000, 0, 150},
+                                           FocusCase{false, 20000, 23000, 0, 150}));
 
 TEST_F(LaserAFTest, TargetsStayWithinTheLensLimits)
 {
