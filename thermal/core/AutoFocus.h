@@ -44,6 +44,8 @@ public:
     ~AutoFocus();
     AutoFocus(const AutoFocus &) = delete;
     AutoFocus &operator=(const AutoFocus &) = delete;
+    // False when the lock of the frame copy could not be made.
+    bool isReady() const { return m_mutex != 0; }
 
     void setLogger(CorvelLog *logger) { m_logger = logger; }
     // -1001 unless the table and its PWMDrive, EEPROMRead and EEPROMWrite are

@@ -168,7 +168,7 @@ bool ITAWrapper::buildComponents()
     m_mt->setLogger(m_logger);
 
     m_autoFocus = new (std::nothrow) AutoFocus();
-    if (m_autoFocus == nullptr) {
+    if (m_autoFocus == nullptr || !m_autoFocus->isReady()) {
         return false;
     }
     m_autoFocus->setLogger(m_logger);

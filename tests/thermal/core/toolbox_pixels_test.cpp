@@ -219,6 +219,8 @@ TEST(ToolBoxAreas, AWholeFrameOfBadPixelsIsOneArea)
     const int h = 512;
     std::vector<unsigned short> k(static_cast<size_t>(w) * h, kUnity | kBad);
     std::vector<int> hist(ToolBox::kHistogramLength);
+    // The porting layer's node table (tag 4 too) is made once and kept.
+    porting_free_mem(porting_calloc_mem(1, 1, 0));
     const int32_t tag4 = g_memArray[4];
     ASSERT_EQ(tools.FindBadArea(k.data(), h, w, w / 2, h / 2, hist.data()), 0);
     EXPECT_EQ(hist[15], 1);
