@@ -1,5 +1,6 @@
 // Production tools: the gain matrix from two uniform scenes, and bad pixels
 // and bad lines marked in a K matrix.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -208,9 +209,12 @@ int ToolBox::FindAirSpaceBadPoint(unsigned short *k, int height, int width, int 
                     }
                 }
             }
-            QuickSort(window, 0, n - 1);
+            // Only the median of the sorted window is needed: selecting it
+            // gives the same value as sorting, in a fraction of the time.
+            unsigned short *median = window + (n - 1) / 2;
+            std::nth_element(window, median, window + n);
             unsigned short &pixel = k[static_cast<size_t>(r) * width + c];
-            if (std::abs(pixel - window[(n - 1) / 2]) > threshold) {
+            if (std::abs(pixel - *median) > threshold) {
                 pixel |= kBad;
                 ++count;
             }
