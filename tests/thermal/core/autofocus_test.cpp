@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,8 @@ struct SearchCase {
     int mode;
     double focus;
 };
+
+void PrintTo(const SearchCase &c, std::ostream *os) { *os << "mode " << c.mode << ", focus at " << c.focus << " ms"; }
 
 class AutoFocusSearchTest : public AutoFocusTest, public ::testing::WithParamInterface<SearchCase> {};
 

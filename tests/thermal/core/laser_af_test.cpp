@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 
 #include "CInfraredAF.h"
 #include "PortingTestHooks.h"
@@ -80,6 +81,12 @@ struct FocusCase {
     int tableOffset;
     int hysteresis;
 };
+
+void PrintTo(const FocusCase &c, std::ostream *os)
+{
+    *os << (c.laser ? "laser, " : "contrast, ") << c.distanceMm << " mm, from " << c.start << ", offset "
+        << c.tableOffset << ", hysteresis " << c.hysteresis;
+}
 
 class FocusTest : public LaserAFTest, public ::testing::WithParamInterface<FocusCase> {};
 
