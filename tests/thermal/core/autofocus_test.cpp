@@ -229,6 +229,17 @@ TEST_P(AutoFocusSearchTest, EndsNearTheScenesFocus)
     EXPECT_TRUE(af->isBusy()) << "the simple search leaves its busy flag";
 }
 
+TEST_P(AutoFocusSearchTest, FullVariantEndsThereTooAndClearsBusy)
+{
+    const SearchCase c = GetParam();
+    makeBench(c.focus);
+    af->AF_Init();
+    EXPECT_EQ(af->AF_Auto(c.mode), AutoFocus::kFocused);
+    EXPECT_NEAR(bench->lens().positionMs(), c.focus, 20.0) << "mode " << c.mode;
+    EXPECT_FALSE(af->isBusy());
+    EXPECT_FALSE(af->edgeFlag()) << "tries left";
+}
+
 // Mode 0 searches from the near stop towards far, mode 1 from the far stop
 // towards near; the peaks lie mid-travel, near either stop and at a stop.
 INSTANTIATE_TEST_SUITE_P(Starts, AutoFocusSearchTest,
