@@ -19,6 +19,10 @@
 #include "SimDetector.h"
 #include "porting.h"
 
+// The replaced operators below pair malloc with free by design; the compiler
+// cannot see that the replacement is what new and delete call here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 // operator new calls that succeed before one fails (negative: none fails).
