@@ -1,1 +1,1 @@
-add_gtest(test_sim_runner SOURCES runner_options_test.cpp scene_test.cpp LIBS sim_runner sim_scene thermal)
+add_gtest(test_sim_runner SOURCES runner_options_test.cpp scene_test.cpp LIBS sim_runner sim_scene)
