@@ -33,13 +33,17 @@ endfunction()
 
 # add_gtest(<name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>]): a
 # GoogleTest program; each test case becomes one CTest test, carrying the labels
-# ("tsan": worth running under ThreadSanitizer). Sources are relative to the
+# ("tsan": run again under ThreadSanitizer by scripts/test). Sources are relative to the
 # fragment's folder.
 function(add_gtest name)
   if(NOT BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  # The ThreadSanitizer build makes only the concurrency suites.
+  if(SANITIZE_THREAD AND NOT "tsan" IN_LIST T_LABELS)
+    return()
+  endif()
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -53,6 +57,9 @@ function(add_gtest name)
                        PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                        ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output"
                        LABELS "${T_LABELS}")
+  if(SANITIZE_THREAD)
+    add_dependencies(tsan_tests ${name})
+  endif()
 endfunction()
 
 # add_bench(<name> SOURCES <files...> LIBS <libs...>): a Google Benchmark program.

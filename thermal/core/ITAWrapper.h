@@ -214,6 +214,13 @@ private:
     void notify(ITA_EVENT_TYPE event);
     int shutterControl(ITA_SHUTTER_STATUS status);
 
+    // Control operations' helpers.
+    int changeGearControl(int gear);
+    int imageProcessControl(int value);
+    int manualShutter(bool close);
+    int centralTemperature(void *param);
+    int setTuning(ITAICType op, void *param);
+
     // The waiting rule of the geometry controls: up to 200 sleeps of 1 ms for
     // a running frame; true with the instance lock held.
     bool waitForFrame(std::unique_lock<InstanceLock> &guard, const char *name);

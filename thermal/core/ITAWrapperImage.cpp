@@ -1,5 +1,9 @@
-// The image controls of the instance: pixel format, palette and scale, and the
-// accelerator selection of the image processor.
+// The image controls of the instance: pixel format, palette, scale, rotation,
+// flip, inversion, and the accelerator selection of the image processor. The
+// geometry controls wait for a running frame; every change is made under the
+// instance lock.
+#include <mutex>
+
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -20,27 +24,21 @@ int ITAWrapper::imageControl(ITAICType op, void *param)
         return ITA_NULL_PTR_ERR;
     }
     log(LOG_LEVEL_INFO, "imageControl op=%d", op);
-    // Geometry changes wait for a running frame, which owns the buffers.
-    auto waitFrame = [this](const char *name) {
-        for (int i = 0; isInISP; ++i) {
-            if (i == kFrameWaitTries) {
-                return false;
-            }
-            porting_thread_sleep(1);
-            log(LOG_LEVEL_INFO, "%s:Waiting to end a process.", name);
-        }
-        return true;
-    };
+    if (op < ITA_SET_FORMAT || op > ITA_LINEAR_RESTRAIN_RANGETHR) {
+        return ITA_UNSUPPORT_OPERATION;
+    }
+    std::unique_lock<InstanceLock> guard(m_lock, std::defer_lock);
     switch (op) {
     case ITA_SET_FORMAT: {
         const int format = *static_cast<int *>(param);
         if (format < 0 || format > kLastPixelFormat) {
             return ITA_ARG_OUT_OF_RANGE;
         }
+        // Only the controls write the geometry: it can be compared before waiting.
         if (format == m_pixelFormat) {
             return ITA_INACTIVE_CALL;
         }
-        if (!waitFrame("ITA_SET_FORMAT")) {
+        if (!waitForFrame(guard, "ITA_SET_FORMAT")) {
             return ITA_WAIT_TIMEOUT;
         }
         m_pixelFormat = static_cast<ITAPixelFormat>(format);
@@ -48,6 +46,50 @@ int ITAWrapper::imageControl(ITAICType op, void *param)
         isImageRealloc = true;
         return 0;
     }
+    case ITA_SET_SCALE: {
+        const float scale = *static_cast<float *>(param);
+        if (scale == m_scale) {
+            return ITA_INACTIVE_CALL;
+        }
+        if (!(scale >= kMinScale && scale <= kMaxScale)) {
+            return ITA_ARG_OUT_OF_RANGE;
+        }
+        if (!waitForFrame(guard, "ITA_SET_SCALE")) {
+            return ITA_WAIT_TIMEOUT;
+        }
+        const int ret = m_processor->setScale(scale);
+        if (ret == 0) {
+            m_scale = scale;
+            isImageRealloc = true;
+        }
+        return ret;
+    }
+    case ITA_SET_ROTATE: {
+        const int rotate = *static_cast<int *>(param);
+        if (rotate == m_rotate) {
+            return ITA_INACTIVE_CALL;
+        }
+        if (!waitForFrame(guard, "ITA_SET_ROTATE")) {
+            return ITA_WAIT_TIMEOUT;
+        }
+        const int ret = m_processor->setRotate(static_cast<ITARotateType>(rotate));
+        if (ret == 0) {
+            m_rotate = static_cast<ITARotateType>(rotate);
+            isGeometryChanged = true;
+        }
+        return ret;
+    }
+    case ITA_SET_ZOOM:
+        // The zoom type rebuilds the zoom stage's tables that a frame reads.
+        if (!waitForFrame(guard, "ITA_SET_ZOOM")) {
+            return ITA_WAIT_TIMEOUT;
+        }
+        return setTuning(op, param);
+    default:
+        break;
+    }
+    guard.lock();
+    switch (op) {
     case ITA_SET_PALETTE: {
         const int palette = *static_cast<int *>(param);
         if (palette == m_palette) {
@@ -59,27 +101,45 @@ int ITAWrapper::imageControl(ITAICType op, void *param)
         }
         return ret;
     }
-    case ITA_SET_SCALE: {
-        const float scale = *static_cast<float *>(param);
-        if (scale == m_scale) {
+    case ITA_SET_CONTRAST:
+        return m_processor->setContrast(*static_cast<int *>(param));
+    case ITA_SET_BRIGHTNESS:
+        return m_processor->setBrightness(*static_cast<int *>(param));
+    case ITA_SET_FLIP: {
+        const int flip = *static_cast<int *>(param);
+        if (flip == m_flip) {
             return ITA_INACTIVE_CALL;
         }
-        if (!(scale >= kMinScale && scale <= kMaxScale)) {
-            return ITA_ARG_OUT_OF_RANGE;
-        }
-        if (!waitFrame("ITA_SET_SCALE")) {
-            return ITA_WAIT_TIMEOUT;
-        }
-        const int ret = m_processor->setScale(scale);
+        const int ret = m_processor->setFlip(static_cast<ITAFlipType>(flip));
         if (ret == 0) {
-            m_scale = scale;
-            isImageRealloc = true;
+            m_flip = static_cast<ITAFlipType>(flip);
         }
         return ret;
     }
+    case ITA_SET_REVERSE: {
+        const bool reverse = *static_cast<unsigned char *>(param) != 0;
+        if (reverse == isReverse) {
+            return ITA_INACTIVE_CALL;
+        }
+        isReverse = reverse;
+        return 0;
+    }
     default:
-        // The other image controls are not part of this build.
-        return ITA_UNSUPPORT_OPERATION;
+        return setTuning(op, param);
+    }
+}
+
+bool ITAWrapper::waitForFrame(std::unique_lock<InstanceLock> &guard, const char *name)
+{
+    for (int i = 0;; ++i) {
+        if (!isInISP && guard.try_lock()) {
+            return true;
+        }
+        if (i == kFrameWaitTries) {
+            return false;
+        }
+        porting_thread_sleep(1);
+        log(LOG_LEVEL_INFO, "%s:Waiting to end a process.", name);
     }
 }
 

@@ -3,22 +3,12 @@
 // operation moves out of this file when its behaviour is built.
 #include "ITAWrapper.h"
 
-int ITAWrapper::debugger(ITADebugType, void *) { return ITA_UNSUPPORT_OPERATION; }
-
 int ITAWrapper::updateParamLine(unsigned char *, int) { return ITA_UNSUPPORT_OPERATION; }
 
-int ITAWrapper::baseControl(ITABCType, void *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::measureControl(ITAMCType, void *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::correctBadPoints(ITACorrectType, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::customPalette(ITAPaletteOPType, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::setDimmingType(ITADRTType, ITA_DRT_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::setEqualLine(ITAEqualLineType, ITA_EQUAL_LINE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
 
-int ITAWrapper::measureTempPoint(short, float *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::measureTempMatrix(short *, int, int, int, int, int, int, float, ITAMatrixType, float *)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
 int ITAWrapper::setMeasureInfo(ITA_MEASURE_INFO) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getMeasureInfo(ITA_MEASURE_INFO *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getScene(ITA_SCENE_PARAM *) { return ITA_UNSUPPORT_OPERATION; }

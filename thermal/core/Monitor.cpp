@@ -1,6 +1,5 @@
 #include "Monitor.h"
 
-#include <cstdarg>
 #include <cstdlib>
 
 #include "CorvelLog.h"
@@ -33,17 +32,6 @@ Monitor::Monitor(ITAProductType type) : m_productType(type)
     }
 }
 
-void Monitor::log(int level, const char *format, ...)
-{
-    if (m_logger == nullptr) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    m_logger->outputv(static_cast<LOG_LEVEL_T>(level), format, args);
-    va_end(args);
-}
-
 int Monitor::timeLoopOnce(uint32_t now)
 {
     if (now < m_lastShutterTime) {
@@ -52,13 +40,13 @@ int Monitor::timeLoopOnce(uint32_t now)
     if (isManualNuc.exchange(false)) {
         m_lastShutterTime = m_lastNucTime = now;
         m_nucFpaTemp = fpaTemp;
-        log(LOG_LEVEL_INFO, "manual nuc begin");
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "manual nuc begin");
         return MONITOR_NUC_NOW;
     }
     if (isManualShutter.exchange(false)) {
         m_lastShutterTime = now;
         m_shutterFpaTemp = fpaTemp;
-        log(LOG_LEVEL_INFO, "manual shutter begin");
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "manual shutter begin");
         return SHUTTER_NOW;
     }
     if (isCloseShutterPolicy) {
@@ -67,7 +55,7 @@ int Monitor::timeLoopOnce(uint32_t now)
     if (m_lastNucTime == 0) {
         m_lastShutterTime = m_lastNucTime = now;
         m_nucFpaTemp = fpaTemp;
-        log(LOG_LEVEL_INFO, "first nuc begin shutterTempUpper=%d nucTempUpper=%d", shutterTempUpper, nucTempUpper);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "first nuc begin shutterTempUpper=%d nucTempUpper=%d", shutterTempUpper, nucTempUpper);
         m_firstNucTime = now;
         return MONITOR_NUC_NOW;
     }
@@ -77,12 +65,12 @@ int Monitor::timeLoopOnce(uint32_t now)
     if (std::abs(fpaTemp - m_shutterFpaTemp) >= shutterTempUpper &&
         now - m_lastShutterTime >= shutterIntervalBottom * kMsPerSecond) {
         m_lastShutterTime = now;
-        log(LOG_LEVEL_INFO, "temp shutter begin: fpaTemp=%d dif=%d", fpaTemp, fpaTemp - m_shutterFpaTemp);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "temp shutter begin: fpaTemp=%d dif=%d", fpaTemp, fpaTemp - m_shutterFpaTemp);
         m_shutterFpaTemp = fpaTemp;
         return SHUTTER_NOW;
     }
     if (isAutoShutter && now - m_lastShutterTime >= shutterPeriod * kMsPerSecond) {
-        log(LOG_LEVEL_INFO, "auto shutter begin period=%d %d", shutterPeriod, now);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "auto shutter begin period=%d %d", shutterPeriod, now);
         m_lastShutterTime = now;
         m_shutterFpaTemp = fpaTemp;
         return SHUTTER_NOW;
@@ -93,20 +81,20 @@ int Monitor::timeLoopOnce(uint32_t now)
 int Monitor::temperatureNuc(uint32_t now)
 {
     m_lastShutterTime = m_lastNucTime = now;
-    log(LOG_LEVEL_INFO, "temp nuc begin: fpaTemp=%d dif=%d", fpaTemp, fpaTemp - m_nucFpaTemp);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "temp nuc begin: fpaTemp=%d dif=%d", fpaTemp, fpaTemp - m_nucFpaTemp);
     if (m_productType == 1 && fpaTemp > maxFpaTemp + kHotMargin) {
         if (avgB >= kLoopAvgB) {
             m_nucFpaTemp = fpaTemp;
             if (m_loopState != LOOP_NONE) {
-                log(LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d LOOP_REPEAT.", fpaTemp, maxFpaTemp);
+                CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d LOOP_REPEAT.", fpaTemp, maxFpaTemp);
                 return LOOP_REPEAT;
             }
-            log(LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d MONITOR_NUC_NOW.", fpaTemp, maxFpaTemp);
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d MONITOR_NUC_NOW.", fpaTemp, maxFpaTemp);
             return MONITOR_NUC_NOW;
         }
         if (m_loopState == LOOP_NONE || m_loopState == CLOSED_LOOP_FAILED) {
             m_loopState = LOOP_RUNNING;
-            log(LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d, avgB=%d.", fpaTemp, maxFpaTemp, avgB);
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d, avgB=%d.", fpaTemp, maxFpaTemp, avgB);
             return LOOP_START;
         }
         return MONITOR_NUC_NOW;
@@ -114,7 +102,7 @@ int Monitor::temperatureNuc(uint32_t now)
     m_nucFpaTemp = fpaTemp;
     if (m_loopState > LOOP_NONE) {
         m_loopState = LOOP_NONE;
-        log(LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d NUC_RECOVERY.", fpaTemp, maxFpaTemp);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: realTimeFPATemp=%d, maxFpaTemp=%d NUC_RECOVERY.", fpaTemp, maxFpaTemp);
         return NUC_RECOVERY;
     }
     return MONITOR_NUC_NOW;
@@ -144,7 +132,7 @@ void Monitor::updatePeriod(uint32_t now)
     }
     if (period != shutterPeriod) {
         shutterPeriod = period;
-        log(LOG_LEVEL_INFO, "Update shutter period%d:%d %d %d %d", step, period, now, m_firstNucTime, s);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Update shutter period%d:%d %d %d %d", step, period, now, m_firstNucTime, s);
     }
 }
 
@@ -156,10 +144,10 @@ void Monitor::updateAVGB(short avg)
     }
     if (avg < kLoopAvgB) {
         m_loopState = CLOSED_LOOP_FAILED;
-        log(LOG_LEVEL_INFO, "Monitor: updateAVGB CLOSED_LOOP_FAILED.avgB=%d", avg);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: updateAVGB CLOSED_LOOP_FAILED.avgB=%d", avg);
     } else {
         m_loopState = CLOSED_LOOP_SUCCESS;
-        log(LOG_LEVEL_INFO, "Monitor: updateAVGB CLOSED_LOOP_SUCCESS.avgB=%d", avg);
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: updateAVGB CLOSED_LOOP_SUCCESS.avgB=%d", avg);
     }
 }
 
@@ -169,7 +157,7 @@ int Monitor::setFPAArray(const short *array, int count, unsigned char startRes)
         return ITA_ILLEGAL_PAPAM_ERR;
     }
     maxFpaTemp = array[count - 1];
-    log(LOG_LEVEL_INFO, "Monitor: maxFpaTemp=%d startRes=%d.", maxFpaTemp, startRes);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: maxFpaTemp=%d startRes=%d.", maxFpaTemp, startRes);
     return 0;
 }
 
@@ -177,7 +165,7 @@ unsigned char Monitor::calcRes(unsigned char res)
 {
     const bool known = res >= kFirstRes && res <= kLastRes;
     const unsigned char next = !known ? kRestartRes : (res == kLastRes ? kFirstRes : res + 1);
-    log(LOG_LEVEL_INFO, "Monitor: calcRes %d", known ? next : 0);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "Monitor: calcRes %d", known ? next : 0);
     return next;
 }
 
@@ -196,7 +184,7 @@ int Monitor::nucManual(int force)
         isManualNuc = true;
         return 0;
     }
-    log(LOG_LEVEL_WARN, "nucManual ignored. The interval is too short.");
+    CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "nucManual ignored. The interval is too short.");
     return ITA_INACTIVE_CALL;
 }
 
@@ -208,7 +196,7 @@ int Monitor::setInterval(unsigned seconds)
         isPeriodFixed = true;
         ret = 0;
     }
-    log(LOG_LEVEL_INFO, "setInterval shutterPeriod=%d second=%d", shutterPeriod, seconds);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "setInterval shutterPeriod=%d second=%d", shutterPeriod, seconds);
     return ret;
 }
 
@@ -218,14 +206,14 @@ int Monitor::autoShutter(unsigned value)
         return ITA_ARG_OUT_OF_RANGE;
     }
     isAutoShutter = value != 0;
-    log(LOG_LEVEL_INFO, "autoShutter flag=%d", value);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "autoShutter flag=%d", value);
     return 0;
 }
 
 int Monitor::setShutterParam(unsigned t1, unsigned p1, unsigned t2, unsigned p2, unsigned t3, unsigned p3)
 {
     if (t1 == 0 || t2 < t1 || t3 < t2) {
-        log(LOG_LEVEL_WARN, "setShutterParam:%d %d %d %d %d %d", t1, p1, t2, p2, t3, p3);
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "setShutterParam:%d %d %d %d %d %d", t1, p1, t2, p2, t3, p3);
         return ITA_ARG_OUT_OF_RANGE;
     }
     bootTimeToNow1 = t1;
@@ -234,7 +222,7 @@ int Monitor::setShutterParam(unsigned t1, unsigned p1, unsigned t2, unsigned p2,
     shutterPeriod2 = p2;
     bootTimeToNow3 = t3;
     shutterPeriod3 = p3;
-    log(LOG_LEVEL_INFO, "setShutterParam:%d %d %d %d %d %d", t1, p1, t2, p2, t3, p3);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "setShutterParam:%d %d %d %d %d %d", t1, p1, t2, p2, t3, p3);
     return 0;
 }
 
@@ -257,7 +245,7 @@ void Monitor::updatePotCoverAlgoPara(const Mt_Params *params, stDGGTPara *para)
     para->f2 = params->currentShutterTemp;
     para->f3 = params->realTimeShutterTemp;
     para->f4 = para->f3 - para->f0;
-    log(LOG_LEVEL_DEBUG, "guoGai para = %.2f,%.2f,%.2f,%.2f,%.2f", static_cast<double>(para->f0),
+    CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "guoGai para = %.2f,%.2f,%.2f,%.2f,%.2f", static_cast<double>(para->f0),
         static_cast<double>(para->f1), static_cast<double>(para->f2), static_cast<double>(para->f3),
         static_cast<double>(para->f4));
 }

@@ -71,7 +71,6 @@ public:
     bool isPolicyClosed() const { return isCloseShutterPolicy; }
 
 private:
-    void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
     int temperatureNuc(uint32_t now);
 
     int m_productType;

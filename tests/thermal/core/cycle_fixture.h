@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ImageProcessor.h"
+#include "Monitor.h"
 #include "SimFrameModel.h"
 #include "instance_fixture.h"
 
