@@ -196,6 +196,9 @@ private:
     bool createDetectorDriver();
     int loadCalibration();
 
+    // prepare for a caller that holds the instance lock.
+    int prepareLocked(ITA_IMG_INFO *info);
+
     // Steps of the frame cycle.
     Mt_Params *params() const;
     bool isBusy() const;

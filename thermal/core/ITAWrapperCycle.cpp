@@ -251,7 +251,7 @@ int ITAWrapper::produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigne
         isImageRealloc = false;
     }
     if (m_imgDst == nullptr) {
-        prepare(&m_imgInfo);
+        prepareLocked(&m_imgInfo);
         m_imgDst = static_cast<unsigned char *>(porting_calloc_mem(m_imgInfo.imgDataLen, 1, kInstanceTag));
         if (m_imgDst == nullptr) {
             log(LOG_LEVEL_ERROR, "doISP ret=%d", ITA_OUT_OF_MEMORY);
@@ -261,7 +261,7 @@ int ITAWrapper::produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigne
         }
     }
     if (isGeometryChanged) {
-        prepare(&m_imgInfo);
+        prepareLocked(&m_imgInfo);
         m_y16Width = m_imgInfo.w;
         m_y16Height = m_imgInfo.h;
         isGeometryChanged = false;

@@ -2,6 +2,7 @@
 // calibration package and the state loaded from it.
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "AutoFocus.h"
@@ -37,6 +38,7 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
         return ITA_NULL_PTR_ERR;
     }
     log(LOG_LEVEL_INFO, "setRegister %#x", address);
+    std::lock_guard<InstanceLock> guard(m_lock);
     if (registry->OutputLog != nullptr) {
         m_logger->registerOutputFunc(registry->OutputLog, m_cameraID, registry->userParam);
     }

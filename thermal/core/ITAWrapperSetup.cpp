@@ -1,5 +1,7 @@
-// Detector configuration, reports and range selection.
+// Detector configuration, reports and range selection, each under the
+// instance lock: a frame rewrites what they read or write.
 #include <cstring>
+#include <mutex>
 
 #include "Brant120.h"
 #include "CorvelLog.h"
@@ -18,6 +20,7 @@ constexpr char kLibraryVersion[] = "2.1.0.20250428";
 
 int ITAWrapper::configureDetector(int clock)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
     if (clock < kMinClockHz) {
         log(LOG_LEVEL_ERROR, "configureDetector clock=%d ret=%d", clock, ITA_ARG_OUT_OF_RANGE);
         return ITA_ARG_OUT_OF_RANGE;
@@ -54,6 +57,7 @@ int ITAWrapper::configureDetector(int clock)
 
 int ITAWrapper::detectorControl(ITADCType op, void *param)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
     if (param == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
@@ -84,6 +88,12 @@ int ITAWrapper::detectorControl(ITADCType op, void *param)
 
 int ITAWrapper::prepare(ITA_IMG_INFO *info)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
+    return prepareLocked(info);
+}
+
+int ITAWrapper::prepareLocked(ITA_IMG_INFO *info)
+{
     log(LOG_LEVEL_INFO, "prepare mode=%d range=%d w=%d h=%d scale=%f cameraID=%d", m_mode, m_range, m_width,
         m_height, static_cast<double>(m_scale), m_cameraID);
     // A null record is refused rather than written through.
@@ -97,6 +107,7 @@ int ITAWrapper::prepare(ITA_IMG_INFO *info)
 
 int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
     // A null record is refused rather than written through.
     if (info == nullptr) {
         return ITA_NULL_PTR_ERR;
@@ -126,6 +137,7 @@ int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
 
 int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
     // A null record is refused rather than written through.
     if (info == nullptr) {
         return ITA_NULL_PTR_ERR;
@@ -154,6 +166,7 @@ int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
 
 int ITAWrapper::setMeasureRange(ITARange range)
 {
+    std::lock_guard<InstanceLock> guard(m_lock);
     // A value outside the ranges names no package file and no defaults: the
     // next frame would change to nothing, so it is refused here.
     if (range < ITA_HUMAN_BODY || range > ITA_CUSTOM_RANGE4) {

@@ -88,31 +88,9 @@ TEST_F(ImageControl, FormatAndScaleGiveTheNextFrameNewBuffers)
     EXPECT_EQ(res.info.w, 120) << "the 16-bit image keeps the frame size";
 }
 
-// The module's shutter is held by a callback, keeping a frame running.
-std::atomic<bool> g_hold{false};
-std::atomic<bool> g_inside{false};
-SimDetector *g_bench = nullptr;
-
-ITA_RESULT heldShutter(int, ITA_SHUTTER_STATUS status, void *)
-{
-    g_inside = true;
-    while (g_hold) {
-        std::this_thread::yield();
-    }
-    return static_cast<ITA_RESULT>(g_bench->sensors().shutterControl(status));
-}
-
 TEST_F(ImageControl, GeometryControlsGiveUpOnAFrameLongerThan200Ms)
 {
-    g_bench = &bench;
-    g_hold = true;
-    g_inside = false;
-    registry.ShutterControl = heldShutter;
-    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
-    std::thread frameThread([this] { frame(); });
-    while (!g_inside) {
-        std::this_thread::yield();
-    }
+    startHeldFrame();
     float scale = 2.7f;
     float same = 1.0f;
     int format = ITA_RGBA8888;
@@ -126,8 +104,7 @@ TEST_F(ImageControl, GeometryControlsGiveUpOnAFrameLongerThan200Ms)
     // Other settings wait for the frame instead of giving up.
     std::atomic<int> paletteResult{1};
     std::thread control([&] { paletteResult = ITA_ImageControl(handle, ITA_SET_PALETTE, &palette); });
-    g_hold = false;
-    frameThread.join();
+    releaseHeldFrame();
     control.join();
     EXPECT_EQ(paletteResult, ITA_OK);
     ITA_PARAM_INFO info{};

@@ -1,7 +1,9 @@
 #pragma once
 // A registered and configured device instance on the simulated module, fed
 // frames 40 ms apart on the virtual clock, with the module's events.
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "ImageProcessor.h"
@@ -52,6 +54,41 @@ protected:
         return n;
     }
 
+    // Starts the first frame on another thread and returns once that frame is
+    // held inside the shutter callback of its NUC, with the instance busy;
+    // releaseHeldFrame lets it finish.
+    void startHeldFrame()
+    {
+        s_bench = &bench;
+        s_hold = true;
+        s_inside = false;
+        registry.ShutterControl = heldShutter;
+        ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+        heldFrame = std::thread([this] { frame(); });
+        while (!s_inside) {
+            std::this_thread::yield();
+        }
+    }
+    void releaseHeldFrame()
+    {
+        s_hold = false;
+        heldFrame.join();
+    }
+
     std::vector<int16_t> pixels = std::vector<int16_t>(SimFrameModel::PIXELS);
     ITA_ISP_RES res{};
+    std::thread heldFrame;
+
+private:
+    static ITA_RESULT heldShutter(int, ITA_SHUTTER_STATUS status, void *)
+    {
+        s_inside = true;
+        while (s_hold) {
+            std::this_thread::yield();
+        }
+        return static_cast<ITA_RESULT>(s_bench->sensors().shutterControl(status));
+    }
+    static inline std::atomic<bool> s_hold{false};
+    static inline std::atomic<bool> s_inside{false};
+    static inline SimDetector *s_bench = nullptr;
 };

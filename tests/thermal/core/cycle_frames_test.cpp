@@ -170,31 +170,9 @@ TEST_F(CycleFrames, NoPeriodicShutterWithin29SecondsOfTheFirstNucButOneBy31)
     EXPECT_TRUE(logged("auto shutter begin period=30"));
 }
 
-// The module's shutter is held closed by a callback until the test lets it go.
-std::atomic<bool> g_holdShutter{false};
-std::atomic<bool> g_inShutter{false};
-SimDetector *g_bench = nullptr;
-
-ITA_RESULT heldShutter(int, ITA_SHUTTER_STATUS status, void *)
-{
-    g_inShutter = true;
-    while (g_holdShutter) {
-        std::this_thread::yield();
-    }
-    return static_cast<ITA_RESULT>(g_bench->sensors().shutterControl(status));
-}
-
 TEST_F(CycleFrames, UninitWaitsForTheRunningFrame)
 {
-    g_bench = &bench;
-    g_holdShutter = true;
-    g_inShutter = false;
-    registry.ShutterControl = heldShutter;
-    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
-    std::thread frameThread([this] { frame(); });
-    while (!g_inShutter) {
-        std::this_thread::yield();
-    }
+    startHeldFrame();
     std::atomic<bool> released{false};
     std::thread closer([&] {
         ITA_Uninit(handle);
@@ -202,8 +180,7 @@ TEST_F(CycleFrames, UninitWaitsForTheRunningFrame)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(released) << "the frame is still inside its NUC";
-    g_holdShutter = false;
-    frameThread.join();
+    releaseHeldFrame();
     closer.join();
     EXPECT_TRUE(released);
     handle = 0;

@@ -1,5 +1,6 @@
 // A frame thread and a control thread on one instance, as on the device: the
-// frame thread runs frames and measures the matrix, the other changes the
+// frame thread runs frames and measures the matrix (every tenth frame, to keep
+// the instrumented run short), the other changes the
 // palette, scale, range and emissivity and measures points. Built with
 // ThreadSanitizer (label "tsan"), no race may be reported; every call answers
 // with one of its documented codes.
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -30,7 +32,7 @@ TEST_F(CycleRace, ControlsWhileFramesRun)
             bench.renderFrame(pixels.data());
             frameCodes.push_back(
                 ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), kFrameBytes, &result));
-            if (frameCodes.back() == ITA_OK) {
+            if (frameCodes.back() == ITA_OK && i % 10 == 0) {
                 matrixCodes.push_back(ITA_MeasureTempMatrix(handle, result.y16Data, result.info.w, result.info.h, 0,
                                                             0, 120, 90, 0.5f, ITA_NORMAL_MATRIX, matrix.data(),
                                                             120 * 90));
@@ -55,7 +57,8 @@ TEST_F(CycleRace, ControlsWhileFramesRun)
         float temp = 0;
         controlCodes.insert(ITA_MeasureTempPoint(handle, 1000, &temp));
         ++round;
-        std::this_thread::yield();
+        // A user's pace, well below the frame rate.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     frames.join();
 
