@@ -94,6 +94,38 @@ TEST_F(MeasureControl, PointMeasurementSubtractsTheBackgroundMeanWhenAsked)
     EXPECT_EQ(ITA_MeasureControl(handle, ITA_GET_AVGB, nullptr), ITA_NULL_PTR_ERR);
 }
 
+TEST_F(MeasureControl, MatrixWithTheBackgroundMeanRemovedMeasuresACopy)
+{
+    bench.frames().setUniformScene(45.0);
+    passFirstNuc();
+    short avg = 0;
+    ASSERT_EQ(ITA_MeasureControl(handle, ITA_GET_AVGB, &avg), ITA_OK);
+    std::vector<short> shifted(res.y16Data, res.y16Data + 120 * 90);
+    for (short &v : shifted) {
+        v = static_cast<short>(v - avg);
+    }
+    std::vector<float> expected(120 * 90);
+    ASSERT_EQ(ITA_MeasureTempMatrix(handle, shifted.data(), 120, 90, 0, 0, 120, 90, 0.5f, ITA_NORMAL_MATRIX,
+                                    expected.data(), 120 * 90),
+              ITA_OK);
+    int on = 1;
+    ASSERT_EQ(ITA_MeasureControl(handle, ITA_SUB_AVGB, &on), ITA_OK);
+    const std::vector<short> original(res.y16Data, res.y16Data + 120 * 90);
+    std::vector<float> matrix(120 * 90);
+    ASSERT_EQ(ITA_MeasureTempMatrix(handle, res.y16Data, 120, 90, 0, 0, 120, 90, 0.5f, ITA_NORMAL_MATRIX,
+                                    matrix.data(), 120 * 90),
+              ITA_OK);
+    EXPECT_EQ(matrix, expected);
+    EXPECT_EQ(std::vector<short>(res.y16Data, res.y16Data + 120 * 90), original) << "the caller's image is kept";
+    // The copy reads the whole image: what the measurement would refuse is refused before it.
+    EXPECT_EQ(ITA_MeasureTempMatrix(handle, nullptr, 120, 90, 0, 0, 120, 90, 0.5f, ITA_NORMAL_MATRIX, matrix.data(),
+                                    120 * 90),
+              ITA_NULL_PTR_ERR);
+    EXPECT_EQ(ITA_MeasureTempMatrix(handle, res.y16Data, 0, 90, 0, 0, 120, 90, 0.5f, ITA_NORMAL_MATRIX,
+                                    matrix.data(), 120 * 90),
+              ITA_ARG_OUT_OF_RANGE);
+}
+
 TEST_F(MeasureControl, CentralTemperatureIsArmedByTheFirstCall)
 {
     bench.frames().setUniformScene(50.0);

@@ -101,11 +101,13 @@ TEST_F(InstanceReports, ScaleAndFormatRefuseRepeatsAndBadValues)
     EXPECT_EQ(ITA_ImageControl(handle, ITA_SET_FORMAT, &format), ITA_ARG_OUT_OF_RANGE);
     EXPECT_EQ(ITA_ImageControl(handle, ITA_SET_SCALE, nullptr), ITA_NULL_PTR_ERR);
     int rotate = ITA_ROTATE_90;
-    EXPECT_EQ(ITA_ImageControl(handle, ITA_SET_ROTATE, &rotate), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(ITA_ImageControl(handle, ITA_SET_ROTATE, &rotate), ITA_OK);
+    EXPECT_EQ(ITA_ImageControl(handle, ITA_SET_ROTATE, &rotate), ITA_INACTIVE_CALL);
     ITA_PARAM_INFO info{};
     ASSERT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK);
     EXPECT_FLOAT_EQ(info.scale, 2.7f);
     EXPECT_EQ(info.format, ITA_RGBA8888);
+    EXPECT_EQ(info.rotate, ITA_ROTATE_90);
 }
 
 TEST_F(InstanceReports, PaletteControlAcceptsTheBuiltInRange)
