@@ -1,6 +1,7 @@
 // ITA_BaseControl: shutter, NUC, gears, frame rate, image-processing switch
 // and cold/hot settings. Every operation but the gear change's wait runs under
 // the instance lock, so a frame never sees a half-made change.
+#include "AutoFocus.h"
 #include "Brant120.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
@@ -48,6 +49,14 @@ int ITAWrapper::baseControl(ITABCType op, void *param)
             return ITA_WAIT_TIMEOUT;
         }
         return imageProcessControl(*static_cast<int *>(param));
+    }
+    if (op >= ITA_AUTO_FOCUS && op <= ITA_STEP_FAR) {
+        {
+            std::lock_guard<InstanceLock> afGuard(m_lock);
+            isAFActive = true;  // frames now feed the autofocus
+        }
+        // Outside the lock: the focus search waits for frames.
+        return m_autoFocus->AFControl(op, param);
     }
     guard.lock();
     const int value = param != nullptr ? *static_cast<int *>(param) : 0;
@@ -177,12 +186,6 @@ int ITAWrapper::baseControl(ITABCType op, void *param)
     case ITA_NUC_REPEAT_THRESHOLD:
         m_processor->setThreshold(param);
         return 0;
-    case ITA_AUTO_FOCUS:
-    case ITA_AF_NEAR:
-    case ITA_AF_FAR:
-    case ITA_STEP_NEAR:
-    case ITA_STEP_FAR:
-        return ITA_UNSUPPORT_OPERATION;  // no autofocus in this build
     case ITA_SET_OpenMPAccelerateCore:
         return m_processor->setOpenMPAccelerateCore(value);
     case ITA_CH_DELAY:

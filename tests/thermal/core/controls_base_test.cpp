@@ -100,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"ColdHotDelay0", ITA_CH_DELAY, 0, ITA_INACTIVE_CALL},
                       SettingCase{"ColdHotStatus2", ITA_SET_CHSTATUS, 2, ITA_INACTIVE_CALL},
                       SettingCase{"PolicyAbove1", ITA_SHUTTER_POLICY, 2, ITA_ARG_OUT_OF_RANGE},
-                      SettingCase{"NoAutofocusInThisBuild", ITA_AUTO_FOCUS, 0, ITA_UNSUPPORT_OPERATION},
                       SettingCase{"OpAbove28DoesNothing", static_cast<ITABCType>(29), 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
