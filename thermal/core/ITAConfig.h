@@ -4,8 +4,53 @@
 // applies only when its presence byte is 1 (the key was given in the text).
 #include "ITADTD.h"
 
-struct ITA_FUNCTION_CONFIG;
-struct ITA_MT_CONFIG;
+struct ITA_MT_CONFIG;  // MtConfig.h, with the measurement that applies it
+
+// Keys of the function record, in the order of its values and presence bytes.
+enum ITAFunctionConfigKey {
+    FUNC_CONF_VERSION_NUMBER = 0,
+    FUNC_CONF_PRODUCT_TYPE,
+    FUNC_CONF_SHUTTER_TEMP_UPPER,
+    FUNC_CONF_NUC_TEMP_UPPER,
+    FUNC_CONF_NUC_INTERVAL_BOTTOM,
+    FUNC_CONF_SHUTTER_INTERVAL_BOTTOM,
+    FUNC_CONF_IS_SUB_AVG_B,
+    FUNC_CONF_SHUTTER_COLLECT_INTERVAL,
+    FUNC_CONF_COLLECT_INTERVAL,
+    FUNC_CONF_COLLECT_NUMBER_OF_TIMES,
+    FUNC_CONF_BOOT_TIME_TO_NOW1,
+    FUNC_CONF_SHUTTER_PERIOD1,
+    FUNC_CONF_BOOT_TIME_TO_NOW2,
+    FUNC_CONF_SHUTTER_PERIOD2,
+    FUNC_CONF_BOOT_TIME_TO_NOW3,
+    FUNC_CONF_SHUTTER_PERIOD3,
+    FUNC_CONF_MAX_FRAMERATE,
+    FUNC_CONF_INTERNAL_FLASH,
+    FUNC_CONF_KEY_COUNT
+};
+
+typedef struct ITA_FUNCTION_CONFIG {
+    char versionNumber[64];       // configuration version text, zero-terminated
+    int productType;              // ITAProductType
+    float shutterTempUpper;       // degrees C
+    float nucTempUpper;           // degrees C
+    int nucIntervalBottom;        // s
+    int shutterIntervalBottom;    // s
+    int isSubAvgB;                // non-zero: subtract the background mean
+    int shutterCollectInterval;   // s
+    int collectInterval;          // s
+    int collectNumberOfTimes;
+    int bootTimeToNow1;           // s, then the period in force from then on
+    int shutterPeriod1;
+    int bootTimeToNow2;
+    int shutterPeriod2;
+    int bootTimeToNow3;
+    int shutterPeriod3;
+    int maxFramerate;
+    int internalFlash;            // > 0: packages live in the module's own flash
+    unsigned char present[FUNC_CONF_KEY_COUNT];  // 1 = the key was given
+} ITA_FUNCTION_CONFIG;
+static_assert(sizeof(ITA_FUNCTION_CONFIG) == 64 + 4 * 17 + 18 + 2, "64 characters, 17 values, 18 presence bytes");
 
 // Keys of the image-tuning entry, in the order of its values and presence bytes.
 enum ITAIspConfigKey {

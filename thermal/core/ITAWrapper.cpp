@@ -240,7 +240,7 @@ ITAWrapper::~ITAWrapper()
     m_laserAF = nullptr;
     delete m_toolBox;
     m_toolBox = nullptr;
-    m_config = ITA_CONFIG{};
+    Parser::releaseConfig(&m_config);
 
     log(LOG_LEVEL_INFO, "delete success.");
     delete m_logger;

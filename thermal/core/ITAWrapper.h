@@ -192,7 +192,9 @@ private:
     // The image a range test reads, or why it may not run now.
     int rangeTestImage(short *&y16, int w, int h, int *isChange);
     bool buildComponents();
-    bool readConfigText();  // false: no memory for the text
+    // False: no memory for the text. periodsSet: the text set the shutter periods.
+    bool readConfigText(bool *periodsSet);
+    bool applyFunctionConfig(const ITA_FUNCTION_CONFIG &config);
     bool createDetectorDriver();
     int loadCalibration();
 

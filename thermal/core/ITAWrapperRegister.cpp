@@ -17,9 +17,6 @@
 
 namespace {
 constexpr int kInstanceTag = 3;
-constexpr int kConfigTag = 2;
-// Largest configuration text a module may hand over.
-constexpr int kConfigBufferLen = 0x20000;
 // Default shutter schedule: seconds since the first NUC and the period from then on.
 constexpr unsigned kBootTime1 = 3600;
 constexpr unsigned kPeriod1 = 30;
@@ -53,11 +50,13 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     std::memcpy(m_registry, registry, sizeof(ITA_REGISTRY));
 
     bool configMemory = true;
+    bool periodsSet = false;
     if (m_registry->ReadConfig != nullptr) {
-        configMemory = readConfigText();
+        configMemory = readConfigText(&periodsSet);
     }
-    // The configuration text that could set other periods is not read in this build.
-    m_monitor->setShutterParam(kBootTime1, kPeriod1, kBootTime2, kPeriod2, kBootTime3, kPeriod3);
+    if (!periodsSet) {
+        m_monitor->setShutterParam(kBootTime1, kPeriod1, kBootTime2, kPeriod2, kBootTime3, kPeriod3);
+    }
     if (!createDetectorDriver()) {
         log(LOG_LEVEL_ERROR, "setRegister ret=%d", ITA_OUT_OF_MEMORY);
         return ITA_OUT_OF_MEMORY;
@@ -89,23 +88,34 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     return ret;
 }
 
-bool ITAWrapper::readConfigText()
+bool ITAWrapper::readConfigText(bool *periodsSet)
 {
-    auto *buffer = static_cast<unsigned char *>(porting_calloc_mem(kConfigBufferLen, 1, kConfigTag));
+    unsigned char *buffer = m_parser->getConfBuf();
     if (buffer == nullptr) {
         log(LOG_LEVEL_ERROR, "ReadConfig ret=%d", ITA_ALLOCATE_MEM_ERR);
         return false;
     }
     int length = 0;
-    const int ret = m_registry->ReadConfig(m_cameraID, buffer, kConfigBufferLen, &length, m_registry->userParam);
+    int ret = m_registry->ReadConfig(m_cameraID, buffer, Parser::CONFIG_BUFFER_LEN, &length, m_registry->userParam);
     if (ret != 0 || length < 1) {
         log(LOG_LEVEL_WARN, "ReadConfig failed. product=%d %d %d %d", m_productType, ret, length, m_cameraID);
-    } else {
-        // This build has no reader for the configuration text: the instance
-        // keeps its defaults, and says so rather than claiming the text.
-        log(LOG_LEVEL_WARN, "ReadConfig ignored. product=%d ret=%d", m_productType, ITA_UNSUPPORT_OPERATION);
+        m_parser->releaseConfBuf();
+        return true;
     }
-    porting_free_mem(buffer);
+    // A registration repeated with a new text replaces the configuration:
+    // appended entries would leave the first text's entries winning.
+    ITA_CONFIG config{};
+    ret = m_parser->parseConfig(buffer, length, &config);
+    m_parser->releaseConfBuf();
+    if (ret != 0) {
+        log(LOG_LEVEL_ERROR, "parseConfig ret=%d", ret);
+        Parser::releaseConfig(&config);
+        return ret != ITA_ALLOCATE_MEM_ERR;
+    }
+    Parser::releaseConfig(&m_config);
+    m_config = config;
+    *periodsSet = m_config.functionConfig != nullptr && applyFunctionConfig(*m_config.functionConfig);
+    log(LOG_LEVEL_INFO, "ReadConfig OK. product=%d", m_productType);
     return true;
 }
 

@@ -128,6 +128,11 @@ int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
     const size_t codeLen = strnlen(head->cModuleCode, sizeof info->moduleCode - 1);
     std::memcpy(info->moduleCode, head->cModuleCode, codeLen);
     info->moduleCode[codeLen] = '\0';
+    const ITA_FUNCTION_CONFIG *conf = m_config.functionConfig;
+    if (conf != nullptr && conf->versionNumber[0] != '\0') {
+        static_assert(sizeof info->confVersion == sizeof conf->versionNumber);
+        std::memcpy(info->confVersion, conf->versionNumber, sizeof info->confVersion);
+    }
     info->productType = m_productType > 1 ? 1 : 0;
     // Correction factors come only with a module's built-in flash, which this
     // build does not read: they stay zero, as before any flash is read.

@@ -88,6 +88,7 @@ Parser::~Parser()
     porting_free_mem(m_curves);
     porting_free_mem(m_headerBuf);
     porting_free_mem(m_reserved);
+    porting_free_mem(m_confBuf);
 }
 
 void Parser::setProductType(ITAProductType type)

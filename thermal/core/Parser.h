@@ -13,6 +13,7 @@
 
 #include "CalibrationPackage.h"
 #include "ColdHotRecord.h"
+#include "ITAConfig.h"
 #include "ITADTD.h"
 #include "Mt_Params.h"
 #include "SensorTemp.h"
@@ -79,8 +80,31 @@ public:
     // Entries the curve buffer can hold.
     int getCurveCapacity() const { return m_curveCapacity; }
 
+    // Configuration text (ParserConfig.cpp). The input buffer is made on first
+    // use and kept until released; parseConfig adds to the record it is given.
+    static constexpr int CONFIG_BUFFER_LEN = 0x20000;
+    static constexpr int CONFIG_LINE_LEN = 512;
+    unsigned char *getConfBuf();
+    void releaseConfBuf();
+    void setConfEncrypt(bool on);
+    int parseConfig(unsigned char *text, int length, ITA_CONFIG *config);
+    // Releases the record's blocks and zeroes it.
+    static void releaseConfig(ITA_CONFIG *config);
+    // One line of at most lineSize - 1 characters into line (zero-terminated);
+    // returns the characters consumed: the whole line through its newline, so
+    // a line cut to fit (truncated set) never starts another line.
+    static int readLine(const char *text, int remaining, char *line, int lineSize,
+                        bool *truncated = nullptr);
+    // Value readers: 0, or -1 when the key is not before the line's "=", or
+    // there is no ";" after it, or nothing between them.
+    static int stringToInt(const char *line, const char *key, int *value);
+    static int stringToFloat(const char *line, const char *key, float *value);
+    static int stringToDistanceRange(const char *line, const char *key, float *low, float *high);
+    int stringToCharArray(const char *line, const char *key, char *field, int fieldSize);
+
 private:
     struct Access;
+    struct ConfigWalk;
 
     bool holdsK() const { return m_mode == ITA_X16 || m_mode == ITA_MCU_X16; }
     bool ensureCurveCapacity(int entries);
@@ -109,6 +133,9 @@ private:
     unsigned short m_lensType = 0;
     unsigned char *m_reserved = nullptr;    // scene blob
     int m_reservedGears = 0;
+
+    unsigned char *m_confBuf = nullptr;    // configuration input, CONFIG_BUFFER_LEN bytes
+    bool isConfEncrypt = true;
 
     SensorTemp m_sensor;
     ColdHotRecord m_coldHot;

@@ -171,15 +171,16 @@ ITA_RESULT someConfig(int, unsigned char *buffer, int bufferLen, int *length, vo
     return ITA_OK;
 }
 
-TEST_F(InstanceRegistration, ConfigurationTextIsAskedForButNotClaimed)
+TEST_F(InstanceRegistration, ConfigurationTextIsAskedFor)
 {
     registry.ReadConfig = failingConfig;
     EXPECT_EQ(ITA_Register(handle, &registry), ITA_OK);
     EXPECT_TRUE(logged("ReadConfig failed. product=1 -1 0 1"));
 
+    // Not enciphered: no configuration.
     registry.ReadConfig = someConfig;
     EXPECT_EQ(ITA_Register(handle, &registry), ITA_OK);
-    EXPECT_TRUE(logged("ReadConfig ignored."));
+    EXPECT_TRUE(logged("no plain text after decryption"));
     EXPECT_EQ(instance()->productType(), 1);
 }
 

@@ -1,0 +1,2 @@
+add_gtest(test_core_config_text SOURCES parser_config_test.cpp LIBS thermal_core)
+add_fuzzer(fuzz_core_config_text SOURCES config_text_fuzz.cpp LIBS thermal_core)

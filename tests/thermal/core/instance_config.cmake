@@ -1,0 +1,1 @@
+add_gtest(test_core_instance_config SOURCES instance_config_test.cpp LIBS thermal_core sim_detector mkpackage)
