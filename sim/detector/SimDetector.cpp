@@ -33,14 +33,44 @@ ITA_RESULT cbWritePackage(int, unsigned char *buffer, int offset, int length, IT
     return static_cast<ITA_RESULT>(bench(user)->writePackage(buffer, offset, length, range));
 }
 
+// The SPI bus: the module's flash while its select is held, else the registers.
 ITA_RESULT cbSpiWrite(int, unsigned char *data, int length, void *user)
 {
+    SimSpiFlash *flash = bench(user)->flash();
+    if (flash != nullptr && flash->selected()) {
+        return static_cast<ITA_RESULT>(flash->spiWrite(data, length));
+    }
     return static_cast<ITA_RESULT>(bench(user)->registers().spiWrite(data, length));
 }
 
 ITA_RESULT cbSpiTransfer(int, unsigned char *tx, unsigned char *rx, int length, void *user)
 {
+    SimSpiFlash *flash = bench(user)->flash();
+    if (flash != nullptr && flash->selected()) {
+        return static_cast<ITA_RESULT>(flash->spiTransfer(tx, rx, length));
+    }
     return static_cast<ITA_RESULT>(bench(user)->registers().spiTransfer(tx, rx, length));
+}
+
+ITA_RESULT cbFlashSelect(int, void *user) { return static_cast<ITA_RESULT>(bench(user)->flash()->select()); }
+
+ITA_RESULT cbFlashRelease(int, void *user) { return static_cast<ITA_RESULT>(bench(user)->flash()->deselect()); }
+
+ITA_RESULT cbI2COpen(int, unsigned char address, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->i2c()->open(address));
+}
+
+ITA_RESULT cbI2CClose(int, void *user) { return static_cast<ITA_RESULT>(bench(user)->i2c()->close()); }
+
+ITA_RESULT cbI2CRead(int, unsigned char reg, unsigned char *value, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->i2c()->read(reg, value));
+}
+
+ITA_RESULT cbI2CWrite(int, unsigned char reg, unsigned char value, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->i2c()->write(reg, value));
 }
 
 ITA_RESULT cbSensor(int, ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *value, float *temp, void *user)
@@ -98,6 +128,26 @@ void SimDetector::attach(ITA_REGISTRY &registry, bool notify)
     if (notify) {
         registry.NotifyEvent = cbNotify;
     }
+    registry.userParam = this;
+}
+
+void SimDetector::attachI2C(ITA_REGISTRY &registry, SimI2CDetector &module)
+{
+    m_i2c = &module;
+    registry.I2COpen = cbI2COpen;
+    registry.I2CClose = cbI2CClose;
+    registry.I2CRead = cbI2CRead;
+    registry.I2CWrite = cbI2CWrite;
+    registry.userParam = this;
+}
+
+void SimDetector::attachFlash(ITA_REGISTRY &registry, SimSpiFlash &flash)
+{
+    m_flash = &flash;
+    registry.SPIWrite = cbSpiWrite;
+    registry.SPITransmit = cbSpiTransfer;
+    registry.InternalFlashPrepare = cbFlashSelect;
+    registry.InternalFlashDone = cbFlashRelease;
     registry.userParam = this;
 }
 

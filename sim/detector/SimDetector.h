@@ -15,8 +15,10 @@
 #include "ITADTD.h"
 #include "PackageModel.h"
 #include "SimFrameModel.h"
+#include "SimI2CDetector.h"
 #include "SimRegisterFile.h"
 #include "SimSensors.h"
+#include "SimSpiFlash.h"
 
 class SimDetector {
 public:
@@ -34,6 +36,13 @@ public:
 
     // Fills the device's six callbacks (and NotifyEvent with `notify`).
     void attach(ITA_REGISTRY &registry, bool notify = false);
+    // Modules of other kinds on the same bench: the I2C register file behind
+    // the four I2C callbacks, or a flash on the SPI bus that takes the SPI
+    // transfers while its chip select (InternalFlashPrepare) is held.
+    void attachI2C(ITA_REGISTRY &registry, SimI2CDetector &module);
+    void attachFlash(ITA_REGISTRY &registry, SimSpiFlash &flash);
+    SimI2CDetector *i2c() { return m_i2c; }
+    SimSpiFlash *flash() { return m_flash; }
     // Also collects the library's log lines (OutputLog), which the device
     // itself does not register.
     void attachLog(ITA_REGISTRY &registry);
@@ -81,6 +90,8 @@ private:
     std::vector<uint8_t> *packageFor(int range);
 
     SimRegisterFile m_regs;
+    SimI2CDetector *m_i2c = nullptr;
+    SimSpiFlash *m_flash = nullptr;
     SimSensors m_sensors;
     SimFrameModel m_frames;
     std::vector<uint8_t> m_low;

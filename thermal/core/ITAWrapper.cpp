@@ -7,6 +7,7 @@
 
 #include "AutoFocus.h"
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CInfraredAF.h"
 #include "CorvelLog.h"
 #include "ImageProcessor.h"
@@ -45,6 +46,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_y16Height(height),
       m_registry(nullptr),
       m_config{},
+      m_detectorI2C(nullptr),
       m_detectorSPI(nullptr),
       m_processor(nullptr),
       m_monitor(nullptr),
@@ -220,6 +222,8 @@ ITAWrapper::~ITAWrapper()
     delete m_autoFocus;
     m_autoFocus = nullptr;
     log(LOG_LEVEL_INFO, "delete af.");
+    delete m_detectorI2C;
+    m_detectorI2C = nullptr;
     delete m_detectorSPI;
     m_detectorSPI = nullptr;
     delete m_processor;

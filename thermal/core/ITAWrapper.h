@@ -20,6 +20,7 @@
 
 class AutoFocus;
 class Brant120;
+class DetectorWrapper;
 class CInfraredAF;
 class CorvelLog;
 class ToolBox;
@@ -162,6 +163,7 @@ public:
 
     // Components, for the instance's own parts and tests (null when absent).
     Brant120 *detectorSPI() const { return m_detectorSPI; }
+    DetectorWrapper *detectorI2C() const { return m_detectorI2C; }
     Parser *parser() const { return m_parser; }
     MTBase *measurement() const { return m_mt; }
     Monitor *monitor() const { return m_monitor; }
@@ -242,6 +244,7 @@ private:
     ITA_CONFIG m_config;           // parsed configuration text; all empty without one
 
     // Owned components.
+    DetectorWrapper *m_detectorI2C;
     Brant120 *m_detectorSPI;
     ImageProcessor *m_processor;
     Monitor *m_monitor;

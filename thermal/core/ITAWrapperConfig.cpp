@@ -33,6 +33,7 @@ bool ITAWrapper::applyFunctionConfig(const ITA_FUNCTION_CONFIG &f)
     if (given(FUNC_CONF_INTERNAL_FLASH)) {
         log(LOG_LEVEL_INFO, "internalFlash=%d", f.internalFlash);
         m_internalFlash = f.internalFlash;
+        m_parser->setBuiltInFlash(f.internalFlash, m_registry, m_cameraID);
     }
     if (given(FUNC_CONF_IS_SUB_AVG_B)) {
         isSubAvgB = f.isSubAvgB != 0;

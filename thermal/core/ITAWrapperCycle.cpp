@@ -10,6 +10,7 @@
 
 #include "AutoFocus.h"
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -282,8 +283,8 @@ void ITAWrapper::changeRange()
 {
     Mt_Params *p = params();
     int ret;
-    if (m_internalFlash != 0) {
-        ret = ITA_UNSUPPORT_OPERATION;  // built-in flash packages are not part of this build
+    if (m_internalFlash > 0) {
+        ret = m_parser->parseFlashPackage(m_cameraID, m_registry, m_range);
     } else {
         ret = m_parser->parsePackageData(m_cameraID, m_registry, m_range, static_cast<ITAFieldAngle>(p->fieldType));
     }
@@ -298,6 +299,9 @@ void ITAWrapper::changeRange()
         m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
         if (m_productType == 1 && m_detectorSPI != nullptr) {
             regearDetector(head->ucRes, false);
+        }
+        if (m_productType == 0 && m_detectorI2C != nullptr) {
+            m_detectorI2C->ChangeGears(m_range);
         }
         if (isBusy()) {
             isRangeNucPending = true;

@@ -7,6 +7,7 @@
 
 #include "AutoFocus.h"
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -125,6 +126,16 @@ bool ITAWrapper::createDetectorDriver()
     if (m_mode != ITA_X16) {
         return true;
     }
+    const ITA_REGISTRY *r = m_registry;
+    if (m_productType == 0 && m_detectorI2C == nullptr && r->I2COpen != nullptr && r->I2CClose != nullptr &&
+        r->I2CRead != nullptr && r->I2CWrite != nullptr) {
+        m_detectorI2C = new (std::nothrow) DetectorWrapper(m_registry, m_cameraID, m_range);
+        if (m_detectorI2C == nullptr) {
+            return false;
+        }
+        m_detectorI2C->setLogger(m_logger);
+        m_detectorI2C->setDebug(isDebug);
+    }
     if (m_productType == 1 && m_detectorSPI == nullptr && m_registry->SPITransmit != nullptr &&
         m_registry->SPIWrite != nullptr) {
         m_detectorSPI = new (std::nothrow) Brant120(m_registry, m_cameraID, m_range);
@@ -139,12 +150,15 @@ bool ITAWrapper::createDetectorDriver()
 
 int ITAWrapper::loadCalibration()
 {
-    if (m_internalFlash != 0 || m_productType > 1) {
-        // Built-in flash packages and TEC curve pages are not part of this build.
+    if (m_internalFlash <= 0 && m_productType > 1) {
+        // TEC curve pages are not part of this build.
         log(LOG_LEVEL_ERROR, "parsePackageData ret=%d", ITA_UNSUPPORT_OPERATION);
         return ITA_UNSUPPORT_OPERATION;
     }
-    const int ret = m_parser->parsePackageData(m_cameraID, m_registry, m_range, ITA_ANGLE_25);
+    // A switch value below 1 leaves the packages to the callbacks, as the
+    // parser ignores it too.
+    const int ret = m_internalFlash > 0 ? m_parser->parseFlashPackage(m_cameraID, m_registry, m_range)
+                                        : m_parser->parsePackageData(m_cameraID, m_registry, m_range, ITA_ANGLE_25);
     if (ret != 0) {
         log(LOG_LEVEL_ERROR, "parsePackageData ret=%d", ret);
     }

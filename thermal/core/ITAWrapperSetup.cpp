@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -31,11 +32,12 @@ int ITAWrapper::configureDetector(int clock)
     log(LOG_LEVEL_INFO, "configureDetector clock=%d %d %d %d", clock, m_detectorOption0, m_detectorOption1,
         m_detectorFps);
     if (m_productType == 0) {
-        // The I2C module's driver is not part of this build.
-        const ITA_REGISTRY *r = m_registry;
-        const bool i2c = r != nullptr && r->I2COpen != nullptr && r->I2CClose != nullptr &&
-                         r->I2CRead != nullptr && r->I2CWrite != nullptr;
-        return i2c ? ITA_UNSUPPORT_OPERATION : ITA_HAL_UNREGISTER;
+        if (m_detectorI2C == nullptr) {
+            return ITA_HAL_UNREGISTER;
+        }
+        const int ret = m_detectorI2C->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps);
+        m_detectorI2C->ChangeGears(m_range);
+        return ret;
     }
     if (m_productType != 1) {
         return ITA_UNSUPPORT_OPERATION;
@@ -134,9 +136,8 @@ int ITAWrapper::getVersion(ITA_VERSION_INFO *info)
         std::memcpy(info->confVersion, conf->versionNumber, sizeof info->confVersion);
     }
     info->productType = m_productType > 1 ? 1 : 0;
-    // Correction factors come only with a module's built-in flash, which this
-    // build does not read: they stay zero, as before any flash is read.
-    std::memset(info->correctionFactors, 0, sizeof info->correctionFactors);
+    // Zero until a module's flash block of the second layout has been read.
+    m_parser->getCorrectionFactors(info->correctionFactors);
     return ret;
 }
 

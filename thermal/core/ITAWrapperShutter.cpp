@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -75,6 +76,9 @@ int ITAWrapper::nucNow()
         shutterControl(ITA_STATUS_CLOSE);
         if (m_productType == 1 && m_detectorSPI != nullptr) {
             m_detectorSPI->DoNUC();
+        }
+        if (m_productType == 0 && m_detectorI2C != nullptr) {
+            m_detectorI2C->DoNUC();
         }
         porting_thread_sleep(kAfterNucMs);
         closeShutterForBackground();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CorvelLog.h"
+#include "Flash120.h"
 #include "porting.h"
 
 namespace {
@@ -45,17 +46,22 @@ bool has_reader(const ITA_REGISTRY *r)
 
 }  // namespace
 
-// One package access: the callback pair, camera, range and lens of a load.
+// One package access: the callback pair, camera, range and lens of a load, or
+// the flash images when the module keeps its packages itself.
 struct Parser::Access {
     int cameraID;
     ITA_REGISTRY *registry;
     ITARange range;
     ITAFieldAngle lens;
     unsigned short *lensInfo;
+    Parser *flash = nullptr;
+    const char *name = "ReadPackageData";  // what a failed read is logged as
 
     int read(void *buffer, int offset, int length) const
     {
         auto *b = static_cast<unsigned char *>(buffer);
+        if (flash)
+            return flash->readFlashPackage(b, offset, length, range);
         if (registry->ReadPackageData)
             return registry->ReadPackageData(cameraID, b, offset, length, range,
                                              registry->userParam);
@@ -65,6 +71,8 @@ struct Parser::Access {
     int write(const void *buffer, int offset, int length) const
     {
         // The callback takes a non-const buffer but only reads it.
+        if (flash)
+            return flash->writeFlashPackage(static_cast<const unsigned char *>(buffer), offset, length, range);
         auto *b = static_cast<unsigned char *>(const_cast<void *>(buffer));
         return registry->WritePackageData(cameraID, b, offset, length, range, registry->userParam);
     }
@@ -89,6 +97,8 @@ Parser::~Parser()
     porting_free_mem(m_headerBuf);
     porting_free_mem(m_reserved);
     porting_free_mem(m_confBuf);
+    releaseFlashImages();
+    delete m_flash;
 }
 
 void Parser::setProductType(ITAProductType type)
@@ -100,6 +110,8 @@ void Parser::setProductType(ITAProductType type)
 void Parser::setLogger(CorvelLog *logger)
 {
     m_logger = logger;
+    if (m_flash)
+        m_flash->setLogger(logger);
     m_sensor.setLogger(logger);
     m_coldHot.setLogger(logger);
 }
@@ -133,7 +145,7 @@ int Parser::readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout)
         if (!m_headerBuf)
             return ITA_OUT_OF_MEMORY;
     }
-    if (int ret = logFailure(io.read(m_headerBuf, 0, PACKAGE_HEADER_REGION), "ReadPackageData"))
+    if (int ret = logFailure(io.read(m_headerBuf, 0, PACKAGE_HEADER_REGION), io.name))
         return ret;
     std::memcpy(head, m_headerBuf, sizeof(DATA_HEAD));
     switch (package_check_header(*head, m_productType, m_width, m_height, layout)) {
@@ -141,17 +153,17 @@ int Parser::readHeader(const Access &io, DATA_HEAD *head, PackageLayout *layout)
         return 0;
     case PackageCheck::BadHeader:
         CORVEL_LOG(m_logger, LOG_LEVEL_ERROR,
-                   "ReadPackageData: Wrong header data. HeaderLen=%d,  FocusNumber=%d, Width=%d, "
+                   "%s: Wrong header data. HeaderLen=%d,  FocusNumber=%d, Width=%d, "
                    "Height=%d",
-                   head->HeaderLen, head->ucFocusNumber, head->usWidth, head->usHeight);
+                   io.name, head->HeaderLen, head->ucFocusNumber, head->usWidth, head->usHeight);
         return ITA_WRONG_PACKAGE_HEADER;
     case PackageCheck::Inconsistent:
         break;
     }
     CORVEL_LOG(m_logger, LOG_LEVEL_ERROR,
-               "ReadPackageData: Inconsistent sections. FocusNumber=%d, Distances=%d, "
+               "%s: Inconsistent sections. FocusNumber=%d, Distances=%d, "
                "CurveLength=%d, FpaLen=%d, CurveLen=%d, KLen=%d",
-               head->ucFocusNumber, head->ucDistanceNumber, head->usCurveLength,
+               io.name, head->ucFocusNumber, head->ucDistanceNumber, head->usCurveLength,
                head->usFpaTableLen, head->nCurveDataLen, head->nKDataLen);
     return ITA_WRONG_PACKAGE_HEADER;
 }
@@ -176,8 +188,21 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     if (!has_reader(registry))
         return ITA_HAL_UNREGISTER;
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "parsePackageData range=%d", range);
-    const Access io{cameraID, registry, range, lens, &m_lensType};
+    return loadPackage(Access{cameraID, registry, range, lens, &m_lensType});
+}
 
+int Parser::parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range)
+{
+    if (!registry || !registry->InternalFlashPrepare || !registry->InternalFlashDone || !registry->SPIWrite ||
+        !registry->SPITransmit)
+        return ITA_HAL_UNREGISTER;
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "parseFlashPackage range=%d", range);
+    return loadPackage(Access{cameraID, registry, range, ITA_ANGLE_25, &m_lensType, this, "readFlashPackage"});
+}
+
+int Parser::loadPackage(const Access &io)
+{
+    const ITARange range = io.range;
     // Everything is read into scratch buffers and checked first; the package in
     // force changes only once the whole new one has been read.
     DATA_HEAD head{};
@@ -187,8 +212,9 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
         return ret;
 
     DATA_DETECTOR detector = m_detector;
-    if (m_productType == 1) {
-        ret = logFailure(io.read(&detector, layout.headerLen, sizeof detector), "ReadPackageData");
+    // The flash images carry the block for every product type.
+    if (m_productType == 1 || io.flash) {
+        ret = logFailure(io.read(&detector, layout.headerLen, sizeof detector), io.name);
         if (ret != 0)
             return ret;
     }
@@ -204,7 +230,7 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
     if (!fpa.get() || !pair.get() || (holdsK() && (!slice.get() || !m_k)))
         return ITA_OUT_OF_MEMORY;
 
-    ret = logFailure(io.read(fpa.get(), layout.fpaOffset(), layout.fpaTableLen), "ReadPackageData");
+    ret = logFailure(io.read(fpa.get(), layout.fpaOffset(), layout.fpaTableLen), io.name);
     if (ret != 0)
         return ret;
     for (int i = 0; i < n; ++i) {
@@ -220,14 +246,14 @@ int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange rang
 
     // The first pair is that of gear 0 when the package has one gear point, else
     // blocks 0 and 1 (gear 1), as the measurement interpolates from there.
-    ret = logFailure(readCurvePair(io, layout, n > 1 ? 1 : 0, pair.get()), "ReadPackageData");
+    ret = logFailure(readCurvePair(io, layout, n > 1 ? 1 : 0, pair.get()), io.name);
     if (ret != 0)
         return ret;
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read curve data end. len=%d %d", 8 * head.usCurveLength,
                layout.curveLen);
 
     if (holdsK()) {
-        ret = logFailure(io.read(slice.get(), layout.kOffset(), layout.sliceBytes), "ReadPackageData");
+        ret = logFailure(io.read(slice.get(), layout.kOffset(), layout.sliceBytes), io.name);
         if (ret != 0)
             return ret;
     }
@@ -256,14 +282,14 @@ int Parser::changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldA
         CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "changeGear failed. ITA_NO_PACKAGE ret=%d", ITA_NO_PACKAGE);
         return ITA_NO_PACKAGE;
     }
-    if (!has_reader(registry))
+    if (!isBuiltInFlash && !has_reader(registry))
         return ITA_HAL_UNREGISTER;
     if (gear < 0 || gear > m_gearPoints)
         return ITA_ARG_OUT_OF_RANGE;
     const int pairEntries = 2 * m_layout.blockBytes / static_cast<int>(sizeof(short));
     if (pairEntries > m_curveCapacity)
         return ITA_BUF_OVERFLOW;  // a scene replaced the curves with a smaller set
-    const Access io{cameraID, registry, m_range, lens, &m_lensType};
+    const Access io{cameraID, registry, m_range, lens, &m_lensType, flashAccess()};
 
     Scratch<short> pair(pairEntries);
     Scratch<unsigned short> slice(holdsK() ? m_frameSize : 0);
@@ -368,11 +394,11 @@ int Parser::saveK(int cameraID, unsigned short *k, ITA_REGISTRY *registry, int g
         return ITA_NO_PACKAGE;
     if (!k)
         return ITA_NULL_PTR_ERR;
-    if (!registry || !registry->WritePackageData)
+    if (!isBuiltInFlash && (!registry || !registry->WritePackageData))
         return ITA_HAL_UNREGISTER;
     if (gear < 0)
         return ITA_ARG_OUT_OF_RANGE;
-    const Access io{cameraID, registry, m_range, ITA_ANGLE_25, &m_lensType};
+    const Access io{cameraID, registry, m_range, ITA_ANGLE_25, &m_lensType, flashAccess()};
     const int s = std::min(gear, m_gearPoints - 1);
     // The slice first, then its FPA entry: a failed slice write must not be
     // reported as a success by the entry write that follows.
@@ -381,7 +407,7 @@ int Parser::saveK(int cameraID, unsigned short *k, ITA_REGISTRY *registry, int g
         ret = io.write(&fpaTemp, m_layout.fpaOffset() + s * static_cast<int>(sizeof(short)),
                        sizeof(short));
     if (ret == 0)
-        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "WritePackageData success!");
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, isBuiltInFlash ? "WriteFlashPackage success!" : "WritePackageData success!");
     else
         CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "WritePackageData failed!");
     return ret;
@@ -392,7 +418,7 @@ int Parser::saveBadPoints(ITA_POINT *points, int count, int cameraID, ITA_REGIST
 {
     if (m_gearPoints <= 0)
         return ITA_NO_PACKAGE;
-    if (!registry || !registry->ReadPackageData || !registry->WritePackageData)
+    if (!isBuiltInFlash && (!registry || !registry->ReadPackageData || !registry->WritePackageData))
         return ITA_HAL_UNREGISTER;
     if (!points || count <= 0)
         return ITA_NULL_PTR_ERR;
@@ -402,7 +428,7 @@ int Parser::saveBadPoints(ITA_POINT *points, int count, int cameraID, ITA_REGIST
             return ITA_ARG_OUT_OF_RANGE;
     }
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "saveBadPoints begin. jwNumber=%d, range=%d", m_gearPoints, range);
-    const Access io{cameraID, registry, range, ITA_ANGLE_25, &m_lensType};
+    const Access io{cameraID, registry, range, ITA_ANGLE_25, &m_lensType, flashAccess()};
     // The target range may be another file than the package in force: its own
     // header gives the offsets, so the other file's K section is what changes.
     DATA_HEAD head{};

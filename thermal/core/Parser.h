@@ -19,6 +19,7 @@
 #include "SensorTemp.h"
 
 class CorvelLog;
+class Flash120;
 
 class Parser {
 public:
@@ -102,9 +103,34 @@ public:
     static int stringToDistanceRange(const char *line, const char *key, float *low, float *high);
     int stringToCharArray(const char *line, const char *key, char *field, int fieldSize);
 
+    // Packages in the module's own flash (ParserFlash.cpp). With the switch on,
+    // every package read, gear change and package write goes to the images.
+    int setBuiltInFlash(int value, ITA_REGISTRY *registry, int cameraID);
+    bool isBuiltInFlashOn() const { return isBuiltInFlash; }
+    int readBuiltInFlash();
+    int readFlashPackage(unsigned char *dst, int offset, int length, ITARange range);
+    int writeFlashPackage(const unsigned char *src, int offset, int length, ITARange range);
+    int parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range);
+    int getCorrectionFactors(float *nine);
+
 private:
     struct Access;
     struct ConfigWalk;
+    // A package loaded from the flash: its image, size and first sector.
+    struct FlashPackage {
+        unsigned char *image = nullptr;
+        int size = 0;
+        unsigned sector = 0;
+    };
+    enum { FLASH_LOW = 0, FLASH_HIGH = 1, FLASH_HUMAN = 2, FLASH_PACKAGES = 3 };
+
+    int loadPackage(const Access &io);
+    Parser *flashAccess() { return isBuiltInFlash ? this : nullptr; }
+    void releaseFlashImages();
+    bool takeFlashPackage(int which, int flag, int32_t size, unsigned sector);
+    FlashPackage *flashPackageFor(ITARange range);
+    FlashPackage *flashSpan(ITARange range, const void *buffer, int offset, int length, int *ret, const char *who,
+                            int spanError);
 
     bool holdsK() const { return m_mode == ITA_X16 || m_mode == ITA_MCU_X16; }
     bool ensureCurveCapacity(int entries);
@@ -136,6 +162,13 @@ private:
 
     unsigned char *m_confBuf = nullptr;    // configuration input, CONFIG_BUFFER_LEN bytes
     bool isConfEncrypt = true;
+
+    bool isBuiltInFlash = false;
+    Flash120 *m_flash = nullptr;
+    bool m_flashLoaded = false;             // the information block has been read
+    int m_flashVersion = 0;                 // layout of the information block
+    FlashPackage m_flashPackages[FLASH_PACKAGES];
+    float m_correctionFactors[9] = {};
 
     SensorTemp m_sensor;
     ColdHotRecord m_coldHot;

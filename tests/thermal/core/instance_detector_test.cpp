@@ -2,6 +2,7 @@
 // device's bring-up and the detector options.
 #include <gtest/gtest.h>
 
+#include "DetectorWrapper.h"
 #include "detector_sequence.h"
 #include "instance_fixture.h"
 
@@ -155,7 +156,8 @@ ITA_RESULT i2cClose(int, void *) { return ITA_OK; }
 ITA_RESULT i2cRead(int, unsigned char, unsigned char *, void *) { return ITA_OK; }
 ITA_RESULT i2cWrite(int, unsigned char, unsigned char, void *) { return ITA_OK; }
 
-TEST_F(InstanceDetector, I2cModuleIsNotDrivenByThisBuild)
+// A module that is not 120 wide is one of product type 0, driven over I2C.
+TEST_F(InstanceDetector, WideModuleIsDrivenOverI2C)
 {
     ITA_Uninit(handle);
     handle = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 160, 120, 1);
@@ -166,8 +168,9 @@ TEST_F(InstanceDetector, I2cModuleIsNotDrivenByThisBuild)
     registry.I2CRead = i2cRead;
     registry.I2CWrite = i2cWrite;
     ITA_Register(handle, &registry);
-    EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_UNSUPPORT_OPERATION);
-    EXPECT_TRUE(regs().log().empty());
+    EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
+    EXPECT_NE(instance()->detectorI2C(), nullptr);
+    EXPECT_TRUE(regs().log().empty()) << "nothing on the SPI registers";
 }
 
 TEST_F(InstanceDetector, NullArgumentIsRefused)

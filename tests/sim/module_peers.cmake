@@ -1,0 +1,1 @@
+add_gtest(test_sim_module_peers SOURCES module_peers_test.cpp LIBS sim_spi_flash sim_i2c_detector thermal_support)

@@ -1,0 +1,2 @@
+add_gtest(test_core_instance_modules SOURCES instance_modules_test.cpp
+  LIBS thermal_core sim_detector sim_i2c_detector sim_spi_flash mkpackage)
