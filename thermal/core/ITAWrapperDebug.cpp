@@ -1,6 +1,7 @@
 // ITA_Debugger: debug switch, log file and mode, snapshots, memory and timing
 // reports.
 #include "Brant120.h"
+#include "DetectorWrapper.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 #include "ImageProcessor.h"
@@ -26,6 +27,9 @@ int ITAWrapper::debugger(ITADebugType op, void *param)
         params()->isDebug = static_cast<uint8_t>(value);
         if (m_detectorSPI != nullptr) {
             m_detectorSPI->setDebug(isDebug);
+        }
+        if (m_detectorI2C != nullptr) {
+            m_detectorI2C->setDebug(isDebug);
         }
         return 0;
     }

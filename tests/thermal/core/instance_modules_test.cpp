@@ -124,6 +124,15 @@ TEST_F(InstanceI2CModule, FramesRunItsNucAndRangeChanges)
     EXPECT_EQ(reg(SimI2CDetector::PAGE_MAIN, 0x28), 6) << "gain of the high range";
 }
 
+TEST_F(InstanceI2CModule, DebugSwitchReachesTheDriver)
+{
+    int on = 1;
+    ASSERT_EQ(ITA_Debugger(handle, ITA_SET_DEBUGGING, &on), ITA_OK);
+    ASSERT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
+    EXPECT_TRUE(logged("I2CWrite i=0 addr=0x2 val=0x0"));
+    EXPECT_TRUE(logged("ChangeGears Detect_Tmp="));
+}
+
 TEST_F(InstanceI2CModule, DriverIsNotMadeWithoutTheFourCallbacks)
 {
     ITA_Uninit(handle);
