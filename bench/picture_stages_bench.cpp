@@ -1,6 +1,9 @@
 // Per-frame cost of the device's picture stages at 120x90 -> 324x243 RGBA.
 #include <benchmark/benchmark.h>
 #include <libyuv/scale.h>
+#if PICTURE_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
 
 #include <random>
 #include <vector>
@@ -64,6 +67,39 @@ void BM_ZoomLibyuvBilinear(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ZoomLibyuvBilinear)->Unit(benchmark::kMicrosecond);
+
+#if PICTURE_BENCH_OPENCV
+// OpenCV keeps 11-bit weights where the table keeps 9: the same work, bytes
+// that may differ by one.
+void BM_ZoomOpenCvBilinear(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kW, kH), dst(kOutW * kOutH);
+    const cv::Mat in(kH, kW, CV_8UC1, src.data());
+    cv::Mat out(kOutH, kOutW, CV_8UC1, dst.data());
+    cv::setNumThreads(1);  // the stage runs on the frame thread alone
+    for (auto _ : state) {
+        cv::resize(in, out, out.size(), 0, 0, cv::INTER_LINEAR);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ZoomOpenCvBilinear)->Unit(benchmark::kMicrosecond);
+#endif
+
+// What any program would write for an RGBA palette lookup: one word per pixel
+// from a 256-word table, compiled like the library.
+__attribute__((noinline)) void plain_lut(uint32_t *dst, const unsigned char *src, const uint32_t *lut, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = lut[src[i]];
+}
+
+void BM_ColourRgbaPlainLut(benchmark::State &state) {
+    std::vector<unsigned char> src = grey(kOutW, kOutH);
+    std::vector<uint32_t> dst(kOutW * kOutH), lut(256);
+    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (uint32_t)(i * 0x010101);
+    for (auto _ : state) {
+        plain_lut(dst.data(), src.data(), lut.data(), kOutW * kOutH);
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_ColourRgbaPlainLut)->Unit(benchmark::kMicrosecond);
 
 void BM_ColourRgba(benchmark::State &state) {
     std::vector<unsigned char> src = grey(kOutW, kOutH), dst(kOutW * kOutH * 4);

@@ -31,6 +31,15 @@ deps_install_packages() {
 
 deps_install() { deps_install_packages "${DEPS_PACKAGES[@]}"; }
 
+# Benchmarks only (scripts/bench, scripts/callgrind-frame): the instruction
+# counter, and OpenCV's image-processing part, which the stage benchmarks run
+# side by side with the library's own zoom. Nothing of the firmware links it,
+# and ./scripts/test never installs it: the full libopencv-dev pulls some 200
+# packages, this part about ten.
+DEPS_BENCH_PACKAGES=(valgrind libopencv-imgproc-dev)
+
+deps_install_bench() { deps_install_packages "${DEPS_BENCH_PACKAGES[@]}"; }
+
 # The ARMv7 cross build (scripts/build-arm only): Debian's cross compiler, the
 # user-mode emulator and the armhf runtime it runs the test programs with, and the
 # armhf builds of the libraries the modules and the tests link, through multiarch.
