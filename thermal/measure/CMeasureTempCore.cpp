@@ -44,6 +44,8 @@ CMeasureTempCore::~CMeasureTempCore()
         porting_free_mem(m_table);
     if (m_sortBuffer)
         porting_free_mem(m_sortBuffer);
+    if (m_tableCurves)
+        porting_free_mem(m_tableCurves);
 }
 
 void CMeasureTempCore::reload(Mt_Params *params, short *curves)

@@ -174,12 +174,30 @@ private:
         float nearLo, farLo, nearHi, farHi;  // diagnostics of the last evaluation
     };
 
+    // Everything the NORMAL table's temperatures were converted from, besides
+    // the curve values themselves (kept in m_tableCurves).
+    struct TableKey {
+        const short *curves;
+        Mt_Params params;   // as after makePlan, the per-frame diagnostics cleared
+        int gear;
+        float lensCorrK;
+        float shutterCorrK;
+        float distance;
+        int curveValues;    // curve entries the conversions read
+        int unused;         // keeps the record free of padding: keys compare byte for byte
+    };
+    static_assert(sizeof(TableKey) == sizeof(const short *) + sizeof(Mt_Params) + 6 * 4);
+
     int makePlan(ConversionPlan &plan, float distance, float *kfOut, float *bOut);
     int evaluate(ConversionPlan &plan, short y16, float &temp, bool log);
     float curveTemperature(ConversionPlan &plan, CurveEval &c, int16_t y, bool log);
     void logClosing(const ConversionPlan &plan, int16_t y, float temp, float near, float far);
     bool ensureTable();
     int fillTable(ConversionPlan &plan, float *table, int max, int min, bool logEnds);
+    TableKey tableKey(const ConversionPlan &plan, float distance) const;
+    bool tableStillValid(const TableKey &key) const;
+    void keepTableKey(const TableKey &key);
+    int updateTable(ConversionPlan &plan, float distance, int min, int max);
     int tableAtDistance(float *table, short max, short min, bool logEnds);
     int sampleRange(ConversionPlan &plan, int min, int max, int *sample, float *temp, float *slope);
     bool sortFrame(const short *y16, int n);
@@ -200,6 +218,14 @@ private:
     float m_shutterDrift = 0;
     CorvelLog *m_logger = nullptr;
     float *m_table = nullptr;
+    // The table holds T(v) of the inputs in m_tableKey for every raw value v
+    // in m_tableLo..m_tableHi while m_tableValid is set.
+    bool m_tableValid = false;
+    int m_tableLo = 0;
+    int m_tableHi = -1;
+    TableKey m_tableKey{};
+    short *m_tableCurves = nullptr;   // porting tag 1
+    int m_tableCurvesCapacity = 0;
     float m_fpaWindow[kFpaWindow] = {};
     int m_fpaCount = 0;
     float m_fpaLast = 0;

@@ -1,5 +1,7 @@
 // Matrix measurements and the ambient estimate of the temperature core.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 
 #include "CMeasureTempCore.h"
 #include "ERROR.h"
@@ -62,6 +64,107 @@ int CMeasureTempCore::fillTable(ConversionPlan &plan, float *table, int max, int
     return 0;
 }
 
+CMeasureTempCore::TableKey CMeasureTempCore::tableKey(const ConversionPlan &plan, float distance) const
+{
+    TableKey key{};
+    key.params = *m_params;
+    // Shown by the diagnostics only; they change with every frame or shutter step.
+    key.params.centerX16 = 0;
+    key.params.isShutterBusy = 0;
+    key.params.isCollectingB = 0;
+    key.gear = m_gear;
+    key.lensCorrK = m_lensCorrK;
+    key.shutterCorrK = m_shutterCorrK;
+    key.distance = distance;
+    key.curves = m_curves;
+    key.curveValues = plan.curveCount * plan.len;
+    return key;
+}
+
+bool CMeasureTempCore::tableStillValid(const TableKey &key) const
+{
+    // The curve buffer is the parser's and is rewritten in place by gear and
+    // range changes: its values count, not only its address.
+    return m_tableValid && std::memcmp(&key, &m_tableKey, sizeof key) == 0 &&
+           std::memcmp(m_tableCurves, key.curves, sizeof(short) * key.curveValues) == 0;
+}
+
+void CMeasureTempCore::keepTableKey(const TableKey &key)
+{
+    m_tableValid = false;
+    if (key.curveValues > m_tableCurvesCapacity) {
+        if (m_tableCurves)
+            porting_free_mem(m_tableCurves);
+        m_tableCurves = static_cast<short *>(porting_calloc_mem(key.curveValues, sizeof(short), kTagMeasure));
+        m_tableCurvesCapacity = m_tableCurves ? key.curveValues : 0;
+        if (!m_tableCurves)
+            return;   // no copy of the curves: the table is rebuilt by every matrix
+    }
+    std::memcpy(m_tableCurves, key.curves, sizeof(short) * key.curveValues);
+    std::memcpy(&m_tableKey, &key, sizeof key);
+    m_tableValid = true;
+}
+
+// Brings the table to T(v) for every raw value of min..max inside its span.
+// While the conversion's inputs are those the table was filled from, only the
+// values not yet converted are converted; any change of an input (curves,
+// gear, sensor temperatures, corrections, KF/B, distance) starts it afresh.
+// Values beyond the span are converted by the caller, pixel by pixel; the two
+// ends are converted here first when they lie beyond it, so that a failing
+// conversion is reported before any pixel is written, as a full fill does.
+int CMeasureTempCore::updateTable(ConversionPlan &plan, float distance, int min, int max)
+{
+    if (plan.debug) {
+        // The full fill logs its two end conversions.
+        m_tableValid = false;
+        return fillTable(plan, m_table, max, min, true);
+    }
+    const int first = -kTableOffset;
+    const int last = kTableLen - 1 - kTableOffset;
+    float t;
+    for (const int end : {min, max}) {
+        if (end < first || end > last) {
+            if (int ret = evaluate(plan, static_cast<short>(end), t, false))
+                return ret;
+        }
+    }
+    const int lo = std::max(min, first);
+    const int hi = std::min(max, last);
+    if (lo > hi)
+        return 0;
+    const TableKey key = tableKey(plan, distance);
+    const bool reuse = tableStillValid(key) && lo <= m_tableHi + 1 && hi >= m_tableLo - 1;
+    auto convert = [&](int from, int to) {
+        for (int v = from; v <= to; ++v) {
+            if (int ret = evaluate(plan, static_cast<short>(v), m_table[v + kTableOffset], false))
+                return ret;
+        }
+        return 0;
+    };
+    int ret;
+    if (reuse) {
+        ret = convert(lo, m_tableLo - 1);
+        if (ret == 0)
+            ret = convert(m_tableHi + 1, hi);
+    } else {
+        m_tableValid = false;
+        ret = convert(lo, hi);
+    }
+    if (ret != 0) {
+        m_tableValid = false;
+        return ret;
+    }
+    if (reuse) {
+        m_tableLo = std::min(m_tableLo, lo);
+        m_tableHi = std::max(m_tableHi, hi);
+    } else {
+        m_tableLo = lo;
+        m_tableHi = hi;
+        keepTableKey(key);
+    }
+    return 0;
+}
+
 // NORMAL: an exact table over the rectangle's raw range, then one read per
 // pixel. Values beyond the table's span (-1024..15359) are converted one by
 // one: the clamped end entry gave them all one temperature.
@@ -76,7 +179,7 @@ int CMeasureTempCore::calcMatrixFromCurveOld(float *out, const short *y16, int w
     if (int ret = makePlan(plan, distance, nullptr, nullptr))
         return ret;
     const Span s = rectSpan(y16, width, x, y, w, h);
-    if (int ret = fillTable(plan, m_table, s.max, s.min, true))
+    if (int ret = updateTable(plan, distance, s.min, s.max))
         return ret;
     for (int r = 0; r < h; ++r) {
         const short *src = y16 + static_cast<long>(y + r) * width + x;
