@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "InfraredCoreAlloc.h"
 #include "SpaceFilter.h"
@@ -36,8 +37,20 @@ unsigned int plateau_cumulate(unsigned short *hist, unsigned int *cum, int min, 
         run += hist[bin];
         cum[bin] = run;
     }
+    // Only the bins of min..max hold counts of this frame; any other reads as
+    // an empty bin.
     const int hi = high + offset;
-    return (hi >= 0 && hi < bins) ? cum[hi] : 0;
+    return (hi >= min + offset && hi <= max + offset && hi >= 0 && hi < bins) ? cum[hi] : 0;
+}
+
+// The bins a frame's values fall into (GetHist's filing): lowest and highest.
+std::pair<int, int> frame_bins(const short *src, int n, int offset, int bins) {
+    short lo = src[0], hi = src[0];
+    for (int i = 1; i < n; ++i) {
+        lo = std::min(lo, src[i]);
+        hi = std::max(hi, src[i]);
+    }
+    return {std::clamp(lo + offset, 0, bins - 1), std::clamp(hi + offset, 0, bins - 1)};
 }
 
 }  // namespace
@@ -56,11 +69,16 @@ void ImageDimmer::GetHist(unsigned short *hist, int *max, int *min, int *high, i
     m_spaceFilter->GetHist(hist, max, min, high, low, mean, src, w, h, bins, upRatio, downRatio, offset);
 }
 
-ImageDimmer::Levels ImageDimmer::startCurve(short *src, int w, int h, int up, int down, int offset, int *state,
-                                            bool cumulative) {
-    std::memset(m_work->table, 0, sizeof(m_work->table));
-    std::memset(m_work->hist, 0, sizeof(m_work->hist));
-    if (cumulative) std::memset(m_work->cum, 0, sizeof(m_work->cum));
+ImageDimmer::Levels ImageDimmer::startCurve(short *src, int w, int h, int up, int down, int offset, int *state) {
+    // Every curve writes the table and the cumulative counts at the bins of
+    // the frame's own span and reads them only there, and the histogram is
+    // counted and read only there too: clearing those bins is enough (clearing
+    // all 450 KB every frame was over a third of the stage's work).
+    const int n = w * h;
+    if (n > 0) {
+        const auto [first, last] = frame_bins(src, n, offset, kBins);
+        std::memset(m_work->hist + first, 0, sizeof(m_work->hist[0]) * (last - first + 1));
+    }
     Levels l;
     GetHist(m_work->hist, &l.max, &l.min, &l.high, &l.low, &l.mean, src, w, h, kBins, up, down, offset);
     l.range = l.high - l.low + 1;
@@ -72,7 +90,7 @@ void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, 
                                   int contrast, int restrain, int /*frame*/, int *state, int maxGain, int offset) {
     if (!m_work) return;
     unsigned char *table = m_work->table;
-    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, false);
+    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state);
     const int gain = linear_gain(range, restrain, contrast, maxGain);
     const int base = brightness - (int)(((long long)mean * gain) / 1024);
     for (int y = min; y <= max; ++y) table[y + offset] = clamp_byte(base + ((long long)gain * y) / 1024);
@@ -84,7 +102,7 @@ void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int
     if (!m_work) return;
     unsigned char *table = m_work->table;
     unsigned int *cum = m_work->cum;
-    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state, true);
+    const auto [max, min, high, low, mean, range] = startCurve(src, w, h, up, down, offset, state);
     const unsigned int total = plateau_cumulate(m_work->hist, cum, min, max, high, plat, offset, kBins);
     const int f = std::min(range, rangeMax);
     const int start = mid - f / 2;
@@ -102,7 +120,7 @@ void ImageDimmer::DRCMix(unsigned char *dst, short *src, int w, int h, int contr
     if (!m_work) return;
     unsigned char *table = m_work->table;
     unsigned int *cum = m_work->cum;
-    const auto [max, min, high, low, mean, u] = startCurve(src, w, h, up, down, offset, state, true);
+    const auto [max, min, high, low, mean, u] = startCurve(src, w, h, up, down, offset, state);
     const int gain = linear_gain(u, restrain, contrast, maxGain);
     const int base = brightness - (int)(((long long)mean * gain) / 1024);
     const unsigned int total = plateau_cumulate(m_work->hist, cum, min, max, high, plat, offset, kBins);

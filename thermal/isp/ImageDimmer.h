@@ -47,9 +47,8 @@ private:
     struct Levels {
         int max, min, high, low, mean, range;
     };
-    // Clears the curve tables (the cumulative one with `cumulative`), takes the
-    // histogram of src and reports its range through *state.
-    Levels startCurve(short *src, int w, int h, int up, int down, int offset, int *state, bool cumulative);
+    // Takes the histogram of src and reports its range through *state.
+    Levels startCurve(short *src, int w, int h, int up, int down, int offset, int *state);
 
     // The curve tables span every Y16 value (about 450 KB together): they live with
     // the stage, allocated once (tag 0), never on the frame thread's stack.

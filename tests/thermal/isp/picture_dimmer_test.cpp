@@ -259,3 +259,39 @@ TEST(PictureDimmerDetail, LargeCoefficientsSaturateInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+// The stage keeps its tables between frames and clears only the bins a frame
+// uses: each curve on a frame must read the same after any frame before it as
+// on a stage that never saw a frame (overlapping spans, a span far apart, a
+// span that holds the previous one, and a hotter plateau whose high point lies
+// where the previous frame's bins were).
+TEST(PictureDimmerFrames, EveryCurveIsTheSameAfterAnyEarlierFrame) {
+    auto scene = [](int base, int spread, int seed) {
+        std::vector<short> y16(kN);
+        unsigned s = 12345u + seed;
+        for (int i = 0; i < kN; ++i) {
+            s = s * 1103515245u + 12345u;
+            y16[i] = (short)(base + (int)((s >> 16) % (unsigned)spread) + (i % kW) / 4);
+        }
+        return y16;
+    };
+    const std::vector<short> frames[] = {scene(1000, 400, 1), scene(1200, 400, 2), scene(-20000, 50, 3),
+                                         scene(900, 3000, 4), scene(1000, 40, 5), scene(30000, 2000, 6)};
+    for (int type = 0; type <= 2; ++type) {
+        stIrPara p = picture_device_para();
+        p.drt_type = type;
+        PictureFrame f(kW, kH);
+        ImageDimmer kept;
+        for (size_t k = 0; k < std::size(frames); ++k) {
+            f.srcY16 = frames[k];
+            f.src.pus_data = f.srcY16.data();
+            int state = -1;
+            kept.ModelDRT(&f.content, &p, 0, &state, kMaxGain, kOffset);
+            stIrPara fresh = p;
+            const Compressed alone = run_device(frames[k], fresh);
+            ASSERT_EQ(state, alone.state) << "type " << type << ", frame " << k;
+            ASSERT_EQ(std::vector<unsigned char>(f.dstY8.begin(), f.dstY8.begin() + kN), alone.y8)
+                << "type " << type << ", frame " << k;
+        }
+    }
+}
