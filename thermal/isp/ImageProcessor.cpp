@@ -105,6 +105,9 @@ int ImageProcessor::process(short *frame, int len, ITA_ISP_RES *res) {
     if (!in) return ITA_UNSUPPORT_OPERATION;
     std::memcpy(in, frame, frameBytes());
     m_core->put_output_y16_switch(res->y16Data != nullptr, res->y16Data);
+    const bool picture = m_colorOut && res->imgDst && res->info.imgDataLen > 0;
+    const int pictureBytes = picture ? std::min(res->info.imgDataLen, colourCapacity()) : 0;
+    m_core->setPictureTarget(res->imgDst, pictureBytes);
 
     if (m_costSwitch) m_start = porting_get_us();
     m_core->InfraredImageProcess();
@@ -120,8 +123,8 @@ int ImageProcessor::process(short *frame, int len, ITA_ISP_RES *res) {
             m_costTotal, c.nuc, c.rpbp, c.tff, c.rvs, c.rhs, c.hsm, c.rn, c.flip, c.rotate, c.iie, c.drt, c.gamma,
             c.sp, c.y8adjustbc, c.zoom, c.psdclr);
     }
-    if (m_colorOut && res->imgDst && res->info.imgDataLen > 0)
-        std::memcpy(res->imgDst, m_core->getDstColor(), std::min(res->info.imgDataLen, colourCapacity()));
+    if (picture && !m_core->pictureInTarget()) std::memcpy(res->imgDst, m_core->getDstColor(), pictureBytes);
+    m_core->setPictureTarget(nullptr, 0);
     snapshotAndRecord(frame, len, res);
     return ITA_OK;
 }

@@ -59,6 +59,11 @@ public:
     short *getSrcY16() { return m_src.pus_data; }
     unsigned char *getDstColor() { return m_dst.puc_data; }
     stIrContent *getContent() { return &m_content; }
+    // A buffer of `bytes` bytes that receives the next frame's colour picture
+    // in place of the core's destination buffer when the picture fills it
+    // exactly (null: none). pictureInTarget() tells whether the frame wrote it.
+    void setPictureTarget(unsigned char *target, int bytes);
+    bool pictureInTarget() const { return m_pictureInTarget; }
     unsigned short *getResizeTable() { return m_content.ResizeTable; }
     const IrStageSet &stages() const { return m_stages; }
     CustomPalette *getCustomPalette() { return m_customPalette; }
@@ -250,6 +255,7 @@ private:
     void copyBack8();
     void costStart();
     void costStop(int slot);
+    void colourStage(unsigned char *customData);
     bool allocStripeBuffers();
     bool allocTffBuffers();
     bool allocHsmBuffers();
@@ -318,6 +324,9 @@ private:
     int m_workerCores;
     ITAAlgorCostTime *m_cost;
     bool m_costSwitch;
+    unsigned char *m_pictureTarget = nullptr;
+    int m_pictureTargetBytes = 0;
+    bool m_pictureInTarget = false;
     bool m_ready;        // buffers of construction
     bool m_stagesReady;  // the stage set
 };

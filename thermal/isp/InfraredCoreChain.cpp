@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ColorLayout.h"
+#include "Colorspace.h"
 #include "InfraredCore.h"
 #include "porting.h"
 
@@ -200,10 +202,37 @@ void CInfraredCore::InfraredImageProcess()
     }
     if (p.psdclr_switch && s.colorspace) {
         costStart();
-        s.colorspace->PseudoColorMap(&p, &m_content, y16ArrZoom, customData, m_custom);
+        colourStage(customData);
         costStop(IR_COST_PSDCLR);
     }
     ++m_frameCount;
+}
+
+void CInfraredCore::setPictureTarget(unsigned char *target, int bytes)
+{
+    m_pictureTarget = bytes > 0 ? target : nullptr;
+    m_pictureTargetBytes = bytes;
+    m_pictureInTarget = false;
+}
+
+// The picture goes straight into the caller's buffer when it is exactly what
+// the buffer takes (a copy of 315 KB per frame saved); otherwise into the
+// destination buffer, which the facade copies from as before.
+void CInfraredCore::colourStage(unsigned char *customData)
+{
+    const stIrPara &p = m_para;
+    const int type = p.colorimg_tpye;
+    // The stage writes nothing for a colour type or a palette it does not
+    // know: the caller then gets the destination buffer's bytes, as before.
+    const bool writes = palette_entries(p.psdclr_type, color_type_is_yuv(type), m_custom, customData) != nullptr &&
+                        color_image_bytes(type, m_src.width, m_src.height) == m_pictureTargetBytes;
+    unsigned char *own = m_dst.puc_data;
+    if (m_pictureTarget && writes) {
+        m_dst.puc_data = m_pictureTarget;
+    }
+    m_stages.colorspace->PseudoColorMap(&m_para, &m_content, y16ArrZoom, customData, m_custom);
+    m_pictureInTarget = m_dst.puc_data != own;
+    m_dst.puc_data = own;
 }
 
 void CInfraredCore::PseudoColor(unsigned char *dst, unsigned char *src, int height, int width, int palette,

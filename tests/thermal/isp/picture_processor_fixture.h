@@ -17,23 +17,27 @@ protected:
     static constexpr int kPictureBytes = 314928;
 
     void SetUp() override {
-        ip = std::make_unique<ImageProcessor>(ITA_X16, kW, kH, 1.0f, ITA_RGB888);
-        ASSERT_EQ(ip->setPaletteIndex(ITA_WHITE_HEAT), ITA_OK);
-        ASSERT_EQ(ip->setDimmingType(ITA_DRT_LINEAR, nullptr), ITA_OK);
-        ASSERT_EQ(ip->setContrast(255), ITA_OK);
-        ASSERT_EQ(ip->setBrightness(70), ITA_OK);
-        ASSERT_EQ(ip->setScale(2.7f), ITA_OK);
-        ASSERT_EQ(ip->setPixelFormat(ITA_RGBA8888), ITA_OK);
+        ip = makeDevice();
+        ASSERT_NE(ip, nullptr);
         ASSERT_EQ(ip->getImageInfo(ITA_ROTATE_NONE, ITA_RGBA8888, &res.info), ITA_OK);
         picture.assign(res.info.imgDataLen, 0);
         y16.assign(res.info.y16Len, 0);
         res.imgDst = picture.data();
         res.y16Data = y16.data();
-        // Gain 1.0 everywhere, a zero background.
+    }
+
+    // A processor set up as the device sets it up, with gain 1.0 everywhere and
+    // a zero background; null when a step is refused.
+    static std::unique_ptr<ImageProcessor> makeDevice() {
+        auto p = std::make_unique<ImageProcessor>(ITA_X16, kW, kH, 1.0f, ITA_RGB888);
         std::vector<unsigned short> k(kN, 8192);
-        ASSERT_EQ(ip->setCurrentK(k.data(), kN * 2), ITA_OK);
         std::vector<short> b(kN, 0);
-        ASSERT_EQ(ip->updateB(b.data(), kN * 2, 0), ITA_OK);
+        const bool ok = p->setPaletteIndex(ITA_WHITE_HEAT) == ITA_OK &&
+                        p->setDimmingType(ITA_DRT_LINEAR, nullptr) == ITA_OK && p->setContrast(255) == ITA_OK &&
+                        p->setBrightness(70) == ITA_OK && p->setScale(2.7f) == ITA_OK &&
+                        p->setPixelFormat(ITA_RGBA8888) == ITA_OK && p->setCurrentK(k.data(), kN * 2) == ITA_OK &&
+                        p->updateB(b.data(), kN * 2, 0) == ITA_OK;
+        return ok ? std::move(p) : nullptr;
     }
 
     // A raw frame of exactly kN values.

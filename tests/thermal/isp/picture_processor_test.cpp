@@ -285,3 +285,24 @@ TEST_F(PictureProcessor, EveryCompressionWithAndWithoutDetailEnhancementDrawsThe
 }
 
 }  // namespace
+
+// The picture is coloured straight into a caller's buffer that it fills
+// exactly, and copied into one that is shorter: both get the same bytes.
+TEST_F(PictureProcessor, PictureInPlaceAndCopiedAreTheSame) {
+    std::unique_ptr<short[]> f(new short[kN]);
+    for (int i = 0; i < kN; ++i) f[i] = (short)(2000 + (i % kW) * 7 + (i / kW) * 3);
+    ASSERT_EQ(ip->process(f.get(), kN * 2, &res), ITA_OK);
+
+    std::unique_ptr<ImageProcessor> other = makeDevice();
+    ASSERT_NE(other, nullptr);
+    ITA_ISP_RES shortRes = res;
+    shortRes.info.imgDataLen = kPictureBytes - 4 * 324;
+    std::unique_ptr<unsigned char[]> shorter(new unsigned char[shortRes.info.imgDataLen]);
+    shortRes.imgDst = shorter.get();
+    std::vector<short> otherY16(y16.size());
+    shortRes.y16Data = otherY16.data();
+    ASSERT_EQ(other->process(f.get(), kN * 2, &shortRes), ITA_OK);
+
+    EXPECT_TRUE(std::equal(shorter.get(), shorter.get() + shortRes.info.imgDataLen, picture.begin()));
+    EXPECT_NE(picture[0], picture[4 * 323]) << "a picture with a gradient";
+}
