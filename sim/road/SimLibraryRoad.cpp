@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-#include "ITAHandle.h"
-#include "ITAWrapper.h"
-#include "MTBase.h"
 #include "PortingTestHooks.h"
 #include "SimScene.h"
 
@@ -45,11 +42,10 @@ SimLibraryRoad::SimLibraryRoad()
     int palette = ITA_IRON_RED;
     const int paletteRet = ITA_ImageControl(m_handle, ITA_SET_PALETTE, &palette);
     ok = ok && (paletteRet == ITA_OK || paletteRet == ITA_INACTIVE_CALL);
-    MTBase *mt = instanceOf(m_handle)->measurement();
     float emiss = kEmissivity, distance = kDistanceM, reflected = kReflectedC;
-    ok = ok && mt->parametersControl(ITA_SET_EMISS, &emiss) == 0;
-    ok = ok && mt->parametersControl(ITA_SET_DISTANCE, &distance) == 0;
-    ok = ok && mt->parametersControl(ITA_REFLECT_TEMP, &reflected) == 0;
+    ok = ok && ITA_MeasureControl(m_handle, ITA_SET_EMISS, &emiss) == ITA_OK;
+    ok = ok && ITA_MeasureControl(m_handle, ITA_SET_DISTANCE, &distance) == ITA_OK;
+    ok = ok && ITA_MeasureControl(m_handle, ITA_REFLECT_TEMP, &reflected) == ITA_OK;
     m_ready = ok;
 }
 
@@ -69,10 +65,9 @@ int SimLibraryRoad::work()
 {
     const int ret = ITA_ISP(m_handle, reinterpret_cast<unsigned char *>(m_pixels.data()), PIXELS * 2, &m_res);
     if (ret == ITA_OK && m_res.y16Data != nullptr) {
-        MTBase *mt = instanceOf(m_handle)->measurement();
-        m_pointResult = mt->calcTempByY16(m_res.y16Data[CENTER_INDEX], &m_centre);
-        m_matrixResult = mt->calcTempMatrix(m_res.y16Data, WIDTH, HEIGHT, MATRIX_DISTANCE, 0, 0, WIDTH, HEIGHT,
-                                            ITA_NORMAL_MATRIX, m_matrix.data());
+        m_pointResult = ITA_MeasureTempPoint(m_handle, m_res.y16Data[CENTER_INDEX], &m_centre);
+        m_matrixResult = ITA_MeasureTempMatrix(m_handle, m_res.y16Data, WIDTH, HEIGHT, 0, 0, WIDTH, HEIGHT,
+                                               MATRIX_DISTANCE, ITA_NORMAL_MATRIX, m_matrix.data(), PIXELS);
     }
     porting_test::advanceVirtualClock(FRAME_PERIOD_US);
     return ret;

@@ -21,10 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "ITAHandle.h"
-#include "ITAWrapper.h"
-#include "MTBase.h"
-#include "Monitor.h"
 #include "SimLibraryRoad.h"
 #include "porting.h"
 
@@ -105,7 +101,10 @@ std::vector<Step> sequence()
         {"scale-2", 4, [](SimLibraryRoad &r) { ASSERT_EQ(setScale(r, 2.0f), ITA_OK); }},
         {"scale-2.7", 3, [](SimLibraryRoad &r) { ASSERT_EQ(setScale(r, 2.7f), ITA_OK); }},
         {"shutter", 14,
-         [](SimLibraryRoad &r) { ASSERT_EQ(instanceOf(r.handle())->monitor()->shutterManual(0), ITA_OK); },
+         [](SimLibraryRoad &r) {
+             int now = 0;
+             ASSERT_EQ(ITA_BaseControl(r.handle(), ITA_SHUTTER_NOW, &now), ITA_OK);
+         },
          true},
         // The FPA rises past the package's top gear point (30 C) within 3 s:
         // the detector is re-geared with a NUC.
@@ -120,7 +119,7 @@ std::vector<Step> sequence()
         {"emissivity-0.8", 6,
          [](SimLibraryRoad &r) {
              float e = 0.8f;
-             ASSERT_EQ(instanceOf(r.handle())->measurement()->parametersControl(ITA_SET_EMISS, &e), 0);
+             ASSERT_EQ(ITA_MeasureControl(r.handle(), ITA_SET_EMISS, &e), ITA_OK);
          }},
         {"range-low", 20,
          [](SimLibraryRoad &r) { ASSERT_EQ(ITA_SetMeasureRange(r.handle(), ITA_INDUSTRY_LOW), ITA_OK); }, true},

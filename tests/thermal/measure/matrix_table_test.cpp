@@ -60,12 +60,8 @@ struct Scene {
     // of a NORMAL matrix must read.
     float point(short v, float distance)
     {
-        Mt_Params &p = params();
-        const float user = p.distance;
-        p.distance = distance;
         float t = -999.0f;
-        EXPECT_EQ(m.mt.calcTempByY16(v, &t), 0);
-        p.distance = user;
+        EXPECT_EQ(m.pointAt(v, distance, t), 0);
         return t;
     }
 

@@ -36,12 +36,8 @@ protected:
     // The point conversion of one raw value at a distance.
     float point(short v, float distance)
     {
-        Mt_Params &p = *m.mt.getMtParams();
-        const float user = p.distance;
-        p.distance = distance;
         float t = -999.0f;
-        EXPECT_EQ(m.mt.calcTempByY16(v, &t), 0);
-        p.distance = user;
+        EXPECT_EQ(m.pointAt(v, distance, t), 0);
         return t;
     }
 

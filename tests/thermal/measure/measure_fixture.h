@@ -79,6 +79,18 @@ struct PackageMeasure {
         loadGear(gear);
     }
 
+    // The point conversion of one raw value at `distance`; the user's distance
+    // in the parameters is put back. The conversion's result code.
+    int pointAt(short y16, float distance, float &temp)
+    {
+        Mt_Params &p = *mt.getMtParams();
+        const float user = p.distance;
+        p.distance = distance;
+        const int ret = mt.calcTempByY16(y16, &temp);
+        p.distance = user;
+        return ret;
+    }
+
     short sceneY16(double sceneC, double fpaC, int distanceIndex = 1) const
     {
         const Mt_Params &p = *const_cast<MTWrapper &>(mt).getMtParams();
