@@ -1,6 +1,6 @@
 #include "interface_flags.h"
 
-InterfaceFlags interface_flags = {
+const InterfaceFlags interface_flags_start = {
     nullptr, nullptr,  // no toolbar button highlighted
     0, 0,              // toolbars hidden
     2, 0,              // palette button 2, no tool button
@@ -14,3 +14,5 @@ InterfaceFlags interface_flags = {
     0, 0, 0,           // box, handles, spot mark hidden
     0, 0, 80, 60, 0, 0,
 };
+
+InterfaceFlags interface_flags = interface_flags_start;

@@ -41,3 +41,5 @@ typedef struct {
 } InterfaceFlags;
 
 extern InterfaceFlags interface_flags;
+// The values the interface starts with.
+extern const InterfaceFlags interface_flags_start;

@@ -1,0 +1,171 @@
+#pragma once
+// The interface on the headless display over a simulated board: a fresh
+// graphics library and interface state per test, the device's outline font
+// stood in by the host's CJK face, a command runner that answers the SD-card
+// query, a picture pump standing in for the frame thread, and keys injected
+// where the key readers would latch them.
+#include <linux/input.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "battery.h"
+#include "board_command.h"
+#include "gui_backend.h"
+#include "home_page.h"
+#include "input.h"
+#include "interface_flags.h"
+#include "ir_cv_120_90.h"
+#include "ringfifo.h"
+#include "sim/sim_fixture.h"
+#include "system_config.h"
+#include "ui.h"
+#include "ui_pages.h"
+
+// Records every command; the SD-card query succeeds while `card` is set.
+class CardRunner : public CommandRunner {
+public:
+    std::atomic<bool> card{true};
+    int run(const char *command) override
+    {
+        if (std::strstr(command, "/mnt/SDCARD") && std::strstr(command, "mount"))
+            return card ? 0 : 256;
+        return 0;
+    }
+    int run_argv(const char *const *) override { return 0; }
+};
+
+class UiTest : public SimBoardTest {
+protected:
+    void SetUp() override
+    {
+        SimBoardTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        namespace fs = std::filesystem;
+        const fs::path fonts = root_ + "/mnt/app/Quillon/fonts";
+        fs::create_directories(fonts);
+        fs::create_directories(root_ + "/mnt/SDCARD");
+        const char *cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+        if (fs::exists(cjk))
+            fs::create_symlink(cjk, fonts / "HarmonyOS_Sans_SC_Medium.ttf");
+        board_set_command_runner(&runner);
+        board_command_log_clear();
+        static bool ring_made = Manager_Init() == 0;
+        ASSERT_TRUE(ring_made);
+        g_manager.read_idx = g_manager.write_idx = g_manager.count = 0;
+        g_manager.held_idx = -1;
+        config_init();
+        config_get()->system.first_set_language = false;
+        config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
+        battery_info = {LEVEL_100_BATTERY, 4200, NO_CHARGING};
+        shutter_open = 0;
+        shutter_closing_flag = 0;
+        key_scan_set_ok();
+        picture.assign(IR_IMG_BYTES, 0);
+        ir_img_data = picture.data();
+        data_ready_flag = 0;
+        pump_on = true;
+        pump = std::thread([this] { run_pump(); });
+        gui_backend_init();
+        ui_forget_state();
+    }
+    void TearDown() override
+    {
+        pump_on = false;
+        if (pump.joinable())
+            pump.join();
+        gui_backend_deinit();
+        ui_forget_state();
+        key_scan_set_ok();
+        board_set_command_runner(nullptr);
+        pthread_mutex_lock(&buffer_mutex);
+        ir_img_data = nullptr;
+        data_ready_flag = 0;
+        pthread_mutex_unlock(&buffer_mutex);
+        SimBoardTest::TearDown();
+    }
+
+    // The frame thread's side of the hand-off: a picture is always waiting.
+    void run_pump()
+    {
+        while (pump_on) {
+            pthread_mutex_lock(&buffer_mutex);
+            if (!data_ready_flag && ir_img_data) {
+                data_ready_flag = 1;
+                pthread_cond_signal(&data_ready);
+            }
+            pthread_mutex_unlock(&buffer_mutex);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    // Fills the picture (RGBA as the library delivers it).
+    void fill_picture(uint8_t r, uint8_t g, uint8_t b)
+    {
+        pthread_mutex_lock(&buffer_mutex);
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            picture[i] = r;
+            picture[i + 1] = g;
+            picture[i + 2] = b;
+            picture[i + 3] = 0xFF;
+        }
+        pthread_mutex_unlock(&buffer_mutex);
+    }
+
+    // The boot screen and its 2.1 s, then the thermal view.
+    void boot()
+    {
+        ui_init();
+        gui_backend_run(2200);
+    }
+    // A key event as a key reader latches it; the reader is given a tick.
+    static void key(int code, int state)
+    {
+        if (code == KEY_CODE_CAPTURE || code == KEY_CODE_POWER)
+            input_handle_event0(EV_KEY, code, state);
+        else
+            input_handle_event1(EV_KEY, code, state);
+    }
+    void press(int code)
+    {
+        key(code, 1);
+        gui_backend_run(20);
+        key(code, 0);
+        gui_backend_run(20);
+    }
+    // A label with exactly this text anywhere on the active screen or the top layer.
+    static lv_obj_t *find(const char *text)
+    {
+        if (lv_obj_t *l = gui_backend_find_label(lv_scr_act(), text))
+            return l;
+        return gui_backend_find_label(lv_layer_top(), text);
+    }
+    static bool visible(lv_obj_t *obj)
+    {
+        for (; obj; obj = lv_obj_get_parent(obj))
+            if (lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN))
+                return false;
+        return true;
+    }
+    static std::vector<std::string> commands() { return board_command_log(); }
+    std::vector<std::string> pictures() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(root_ + "/mnt/SDCARD"))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    CardRunner runner;
+    std::vector<unsigned char> picture;
+    std::thread pump;
+    std::atomic<bool> pump_on{false};
+};

@@ -1,0 +1,48 @@
+// The page table: what each page id builds, how it is torn down and where its
+// clock label lives. A page joins the interface by filling its row in the
+// three tables below; until then switching to it is refused.
+#include "ui_pages.h"
+
+#include <cstdio>
+
+#include "home_page.h"
+#include "ui.h"
+
+namespace {
+
+// Thermal view: its page, then the frame timer that feeds it pictures.
+void Show_home_page(void)
+{
+    Show_home_main_win();
+    lv_disp_load_scr(home.main_page);
+    ui_frame_timer_start();
+}
+
+}  // namespace
+
+PageInfo pages[PAGE_COUNT] = {
+    {&home, Show_home_page},  // HOME_PAGE
+    {nullptr, nullptr},       // MULTIMETER_PAGE: {&multimeter, Show_multimeter_page}
+    {nullptr, nullptr},       // SET_PAGE: {&set, Show_set_page}
+    {nullptr, nullptr},       // GALLERY_PAGE: {&gallery, Show_gallery_page}
+    {nullptr, nullptr},       // FACTORY_PAGE: {&factory, Show_factory_page}
+};
+
+// Run by del_current_page after the page's screen was cleaned. The factory
+// page is never torn down.
+void (*const page_deinit[PAGE_COUNT])(void) = {
+    ui_home_teardown,  // frame timer, then Home_page_deinit
+    nullptr,           // Multimeter_Page_deinit
+    nullptr,           // set_page_deinit
+    nullptr,           // Gallery_page_deinit
+    nullptr,           // the factory page stays
+};
+
+// Clock labels that ui_update_time rewrites; a page's tear-down clears its
+// pointer, so only live pages are written.
+const ClockLabel clock_labels[] = {
+    {&home.label_time, CLOCK_DATE_TIME},
+    // {&set.label_time, CLOCK_DATE_TIME},
+    // {&multimeter.label_time, CLOCK_DATE},
+};
+const unsigned clock_label_count = sizeof clock_labels / sizeof clock_labels[0];

@@ -1,0 +1,58 @@
+#pragma once
+// Inside the interface core: the tables of ui_pages.cpp and the helpers the
+// core's files share. Pages use ui.h.
+#include "lvgl.h"
+#include "ui.h"
+
+// Tear-down of each page id, run after its screen was cleaned; null for none.
+extern void (*const page_deinit[PAGE_COUNT])(void);
+
+typedef enum {
+    CLOCK_DATE_TIME,  // "%d/%02d/%02d %02d:%02d"
+    CLOCK_DATE,       // "%d/%02d/%02d"
+} ClockFormat;
+
+typedef struct {
+    lv_obj_t **label;  // the page's clock label pointer, null while the page is closed
+    ClockFormat format;
+} ClockLabel;
+
+extern const ClockLabel clock_labels[];
+extern const unsigned clock_label_count;
+
+// The page switch: true when the page was built and shown, false when the call
+// changed nothing (id above 4, the current page, a page not in this build).
+bool ui_switch_page(unsigned page);
+// The frame timer of the thermal view: created after its screen is loaded.
+void ui_frame_timer_start(void);
+// The thermal view's tear-down: frame timer first, then the page's own.
+void ui_home_teardown(void);
+
+// The key reader, every 10 ms from the end of the boot screen.
+void key_read(lv_timer_t *timer);
+// The 500 ms low-battery check.
+void judge_low_power(lv_timer_t *timer);
+// Timer handles of the core, null when not running.
+extern lv_timer_t *poweroff_timer;
+extern lv_timer_t *countdown_timer;
+extern lv_timer_t *calibrating_popup_timer;
+extern uint8_t boot_complete;
+
+// A full-screen dimming mask (black, opacity 51) on `parent` with a centred
+// 250x132 dialog window on it, the look every dialog shares; returns the mask,
+// the window in `*win`.
+lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **win);
+// A white label in a font, with centred text.
+lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text);
+// Clears `*slot` when the object is deleted: a timer holding the object in its
+// user data then never touches it after the object is gone.
+void ui_clear_on_delete(lv_obj_t *obj, void **slot);
+
+// For a fresh start of the graphics library (each test case starts one): every
+// handle and widget pointer into the old one is dropped and every start value
+// restored, one function per file of the interface.
+void ui_forget_state(void);
+void ui_core_forget(void);
+void ui_keys_forget(void);
+void ui_power_forget(void);
+void home_page_forget(void);

@@ -1,0 +1,215 @@
+// Power: the power-off dialog, the low-battery countdown and the power-off
+// sequence, plus the dialog look they share with the pages.
+#include <cstdio>
+
+#include "backlight.h"
+#include "battery.h"
+#include "board_command.h"
+#include "fbdev.h"
+#include "interface_flags.h"
+#include "language.h"
+#include "ui.h"
+#include "ui_img.h"
+#include "ui_pages.h"
+
+int8_t power_off_second = 10;
+lv_timer_t *countdown_timer = nullptr;
+
+namespace {
+
+constexpr uint32_t kCountdownTickMs = 100;
+constexpr int8_t kCountdownSeconds = 10;
+constexpr int kDialogMaskOpa = 51;
+
+typedef struct {
+    lv_obj_t *btn_yes;
+    lv_obj_t *btn_no;
+} Poweroff_win_t;
+
+Poweroff_win_t poweroff_win;
+float count_second = 0;
+lv_obj_t *label_sec = nullptr;
+BatteryInfo last_battery_info = {6, 4200, 4};
+
+// Backlight off, screen cleared and released, clock saved, then "poweroff".
+int power_off_sequence(void)
+{
+    perform_screen_blanking();
+    fbdev_clear_screen();
+    fbdev_exit();
+    board_system("hwclock -w");
+    if (board_system("poweroff") == -1) {
+        std::perror("shutdown_system failed");
+        return -1;
+    }
+    std::puts("shutdown system");
+    return 0;
+}
+
+void poweroff_btn_click_event_cb(lv_event_t *e)
+{
+    lv_obj_t *mask = static_cast<lv_obj_t *>(lv_event_get_user_data(e));
+    if (lv_event_get_target(e) == poweroff_win.btn_yes)
+        power_off_sequence();
+    poweroff_win.btn_yes = poweroff_win.btn_no = nullptr;
+    lv_obj_del(mask);
+}
+
+lv_obj_t *dialog_button(lv_obj_t *win, lv_coord_t x, TEXT_ID text, lv_obj_t *mask)
+{
+    lv_obj_t *btn = lv_btn_create(win);
+    lv_obj_set_size(btn, 100, 24);
+    lv_obj_set_pos(btn, x, 72);
+    lv_obj_set_style_border_width(btn, 0, 0);
+    lv_obj_set_style_shadow_width(btn, 0, 0);
+    lv_obj_set_style_bg_color(btn, lv_color_hex(0x3B3B3B), 0);
+    lv_obj_t *label = ui_white_label(btn, font_info_14.font, get_label_text(text));
+    lv_obj_center(label);
+    lv_obj_add_event_cb(btn, poweroff_btn_click_event_cb, LV_EVENT_RELEASED, mask);
+    return btn;
+}
+
+// Ends the countdown: the warning goes, the keys are free again.
+void end_countdown(lv_timer_t *timer)
+{
+    if (timer->user_data)
+        lv_obj_del(static_cast<lv_obj_t *>(timer->user_data));
+    lv_timer_del(timer);
+    countdown_timer = nullptr;
+    label_sec = nullptr;
+    key_lock = 0;
+}
+
+void low_power_timer_cb(lv_timer_t *timer)
+{
+    if (++count_second >= 10) {
+        count_second = 0;
+        power_off_second--;
+    }
+    BatteryInfo info;
+    get_battery_info(&info);
+    if (info.status == CHARGING || info.status == FULL_CHARING) {
+        power_off_second = kCountdownSeconds;
+        end_countdown(timer);
+        return;
+    }
+    if (power_off_second != 0) {
+        if (label_sec)
+            lv_label_set_text_fmt(label_sec, "%d", power_off_second);
+        return;
+    }
+    if (label_sec)
+        lv_label_set_text(label_sec, "0");
+    end_countdown(timer);
+    power_off_sequence();
+}
+
+}  // namespace
+
+lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text)
+{
+    lv_obj_t *label = lv_label_create(parent);
+    lv_label_set_text(label, text ? text : "");
+    lv_obj_set_style_text_color(label, lv_color_white(), 0);
+    lv_obj_set_style_text_font(label, font, 0);
+    lv_obj_set_style_text_align(label, LV_TEXT_ALIGN_CENTER, 0);
+    return label;
+}
+
+lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **win)
+{
+    lv_obj_t *mask = lv_obj_create(parent);
+    lv_obj_set_size(mask, 320, 240);
+    lv_obj_center(mask);
+    lv_obj_set_style_bg_color(mask, lv_color_black(), 0);
+    lv_obj_set_style_bg_opa(mask, kDialogMaskOpa, 0);
+    lv_obj_set_style_border_width(mask, 0, 0);
+    lv_obj_set_style_radius(mask, 0, 0);
+    lv_obj_set_style_pad_all(mask, 0, 0);
+    lv_obj_clear_flag(mask, LV_OBJ_FLAG_SCROLLABLE);
+    lv_obj_t *w = lv_obj_create(mask);
+    lv_obj_set_size(w, 250, 132);
+    lv_obj_center(w);
+    lv_obj_set_style_bg_color(w, lv_color_hex(0x1D1E23), 0);
+    lv_obj_set_style_border_width(w, border_width, 0);
+    lv_obj_set_style_border_color(w, lv_color_hex(0x7D7D7D), 0);
+    lv_obj_clear_flag(w, LV_OBJ_FLAG_SCROLLABLE);
+    if (win)
+        *win = w;
+    return mask;
+}
+
+namespace {
+void clear_slot_cb(lv_event_t *e) { *static_cast<void **>(lv_event_get_user_data(e)) = nullptr; }
+}  // namespace
+
+void ui_clear_on_delete(lv_obj_t *obj, void **slot) { lv_obj_add_event_cb(obj, clear_slot_cb, LV_EVENT_DELETE, slot); }
+
+void Show_Poweroff_win(void)
+{
+    lv_obj_t *win = nullptr;
+    lv_obj_t *mask = ui_dialog_mask(lv_scr_act(), 2, &win);
+    lv_obj_move_foreground(mask);
+    lv_obj_t *title = ui_white_label(win, font_info_14.font, get_label_text(TEXT_ID_CONFIRM_SHUTDOWN));
+    lv_obj_align(title, LV_ALIGN_CENTER, 0, -10);
+    poweroff_win.btn_no = dialog_button(win, 0, TEXT_ID_CANCEL, mask);
+    poweroff_win.btn_yes = dialog_button(win, 115, TEXT_ID_CONFIRM, mask);
+}
+
+void Show_low_power_warning(void)
+{
+    if (countdown_timer)
+        return;
+    // A countdown whose power-off failed ended at 0; a new one counts from 10
+    // again instead of running below 0 and never reaching its end.
+    power_off_second = kCountdownSeconds;
+    // On the top layer: the warning stays over whatever page is shown and is
+    // not deleted with a page while its countdown runs.
+    lv_obj_t *win = nullptr;
+    lv_obj_t *mask = ui_dialog_mask(lv_layer_top(), 1, &win);
+    lv_obj_t *icon = lv_img_create(win);
+    lv_img_set_src(icon, &low_power_icon);
+    lv_obj_set_pos(icon, 85, 24);
+    const bool english = interface_flags.language_flag != 0;
+    lv_obj_t *text =
+        ui_white_label(win, font_info_14.font, english ? "Low battery. Power off in     S" : "低电量     S后关机");
+    label_sec = ui_white_label(win, font_info_14.font, "");
+    lv_obj_set_size(label_sec, 20, 21);
+    lv_obj_set_style_text_color(label_sec, lv_color_hex(0xFF0000), 0);
+    lv_label_set_text_fmt(label_sec, "%d", power_off_second);
+    lv_obj_set_pos(text, english ? 15 : 52, 65);
+    lv_obj_set_pos(label_sec, english ? 190 : 94, 65);
+    ui_clear_on_delete(label_sec, reinterpret_cast<void **>(&label_sec));
+    key_lock = 1;
+    count_second = 0;
+    countdown_timer = lv_timer_create(low_power_timer_cb, kCountdownTickMs, mask);
+    ui_clear_on_delete(mask, &countdown_timer->user_data);
+}
+
+void judge_low_power(lv_timer_t *)
+{
+    BatteryInfo info;
+    get_battery_info(&info);
+    if (info.capacity == LOW_BATTERY && last_battery_info.capacity != LOW_BATTERY)
+        Show_low_power_warning();
+    last_battery_info = info;
+}
+
+int shutdown_system(int enable)
+{
+    if (enable)
+        return power_off_sequence();
+    board_system("hwclock -w");
+    std::puts("shutdown system");
+    return 0;
+}
+
+void ui_power_forget(void)
+{
+    power_off_second = kCountdownSeconds;
+    countdown_timer = nullptr;
+    poweroff_win = Poweroff_win_t{};
+    count_second = 0;
+    label_sec = nullptr;
+    last_battery_info = {6, 4200, 4};
+}
