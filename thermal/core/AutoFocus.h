@@ -102,6 +102,10 @@ public:
     bool isRequestPending() const { return request.load() != 0; }
     int searchMode() const { return mode; }
     bool edgeFlag() const { return m_edgeFlag != 0; }
+    // The copy of the newest frame (null until the frame cycle has fed one).
+    const short *frameCopy() const { return m_frame; }
+    int frameWidth() const { return m_frameWidth; }
+    int frameHeight() const { return m_frameHeight; }
     // Sharpness of the frame copy before scaling (0 without one).
     int32_t laplacianY16();
 

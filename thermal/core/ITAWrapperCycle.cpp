@@ -113,10 +113,15 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     if (isChangingRange) {
         changeRange();
     }
-    if (res != nullptr && !isBusy() && isCentralArmed) {
+    // The frame consumers take scene frames only. The last frame of a shutter
+    // cycle ends it (the shutter opens within it), yet it was taken through the
+    // closed shutter: judged by the busy flag alone it would hand the plate to
+    // the central temperature and the focus search as if it were the scene.
+    const bool sceneFrame = result == 0 && !isBusy();
+    if (res != nullptr && sceneFrame && isCentralArmed) {
         m_mt->refreshFrame(res->y16Data, res->info.w, res->info.h);
     }
-    if (res != nullptr && !isBusy() && isAFActive) {
+    if (res != nullptr && sceneFrame && isAFActive) {
         m_autoFocus->refreshFrame(res->y16Data, res->info.w, res->info.h);
     }
     // The forced NUC of a range change made during a shutter cycle would be

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
+#include "AutoFocus.h"
 #include "Monitor.h"
 #include "cycle_fixture.h"
 #include "detector_sequence.h"
@@ -184,6 +187,88 @@ TEST_F(CycleFrames, UninitWaitsForTheRunningFrame)
     closer.join();
     EXPECT_TRUE(released);
     handle = 0;
+}
+
+// Focus callbacks of a lens that is not there: the moves do nothing and the
+// parameter block cannot be read, so the defaults hold.
+ITA_RESULT driveNothing(int, int, int, void *) { return ITA_OK; }
+ITA_RESULT writeNothing(int, unsigned short, unsigned char, void *) { return ITA_OK; }
+ITA_RESULT readNothing(int, unsigned short, unsigned char *, void *) { return ITA_ERROR; }
+
+std::thread::id g_frameThread;
+
+// The focus worker polls for requests in sleeps of its own; on the virtual clock
+// they would race time ahead of the frames, so only the frames' thread moves it.
+int sleepOnFrameThread(int64_t us)
+{
+    if (std::this_thread::get_id() == g_frameThread) {
+        porting_test::advanceVirtualClock(us);
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+    }
+    return 0;
+}
+
+class CycleFocusFeed : public CycleFixture {
+protected:
+    void SetUp() override
+    {
+        g_frameThread = std::this_thread::get_id();
+        porting_test::installClock(porting_test::virtualClockUs, sleepOnFrameThread);
+        CycleFixture::SetUp();
+        registry.PWMDrive = driveNothing;
+        registry.EEPROMWrite = writeNothing;
+        registry.EEPROMRead = readNothing;
+        ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    }
+
+    // The focus's copy equals the 16-bit image of the frame just made.
+    void expectCopyOfThisFrame(const AutoFocus &af)
+    {
+        ASSERT_NE(af.frameCopy(), nullptr);
+        ASSERT_EQ(af.frameWidth(), res.info.w);
+        ASSERT_EQ(af.frameHeight(), res.info.h);
+        const short *copy = af.frameCopy();
+        EXPECT_TRUE(std::equal(copy, copy + res.info.w * res.info.h, res.y16Data));
+    }
+};
+
+TEST_F(CycleFocusFeed, FramesReachTheFocusOnceItWasAskedFor)
+{
+    const AutoFocus &af = *instance()->autoFocus();
+    passFirstNuc();
+    ASSERT_EQ(frame(), ITA_OK);
+    EXPECT_EQ(af.frameCopy(), nullptr) << "an idle focus copies no frames";
+
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_AF_NEAR, nullptr), ITA_OK);
+    // Each good frame replaces the copy: the scene changes between them.
+    for (double scene : {25.0, 40.0, 60.0}) {
+        bench.frames().setUniformScene(scene);
+        ASSERT_EQ(frame(), ITA_OK) << scene;
+        expectCopyOfThisFrame(af);
+    }
+
+    // Frames of a shutter cycle are taken through the closed shutter, the last
+    // one (in which the shutter opens again) too: the copy keeps the last
+    // open-shutter frame.
+    porting_test::advanceVirtualClock(20'000'000);  // past the shortest shutter interval
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_SHUTTER_NOW, nullptr), ITA_OK);
+    ASSERT_EQ(frame(), ITA_OK) << "the request acts at the end of the next frame";
+    expectCopyOfThisFrame(af);
+    const std::vector<short> open(af.frameCopy(), af.frameCopy() + af.frameWidth() * af.frameHeight());
+    bench.frames().setUniformScene(80.0);
+    int closed = 0;
+    int ret = ITA_SHUTTER_CLOSING;
+    for (; ret == ITA_SHUTTER_CLOSING && closed < 50; ++closed) {
+        ret = frame();
+        if (ret == ITA_SHUTTER_CLOSING) {
+            EXPECT_TRUE(std::equal(open.begin(), open.end(), af.frameCopy())) << "closed frame " << closed;
+        }
+    }
+    EXPECT_GT(closed, 1);
+    ASSERT_EQ(ret, ITA_OK);
+    expectCopyOfThisFrame(af);
+    EXPECT_FALSE(std::equal(open.begin(), open.end(), af.frameCopy())) << "the 80-degree scene";
 }
 
 }  // namespace
