@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "board_input.h"
 #include "gui/device_root.h"
 
 namespace {
@@ -144,6 +145,62 @@ TEST(KeyLatch, EveryRecordRestartsTheIdleCount)
         idle_count = 17;
         apply(s);
         EXPECT_EQ(idle_count.load(), 0) << "type " << s.type << " code " << s.code;
+    }
+}
+
+// One record read from a pipe fed in steps: what the readers get for each way
+// the bytes can arrive.
+TEST(KeyRecordRead, WholeRecordsOnlyWhateverTheReadsReturn)
+{
+    struct input_event want;
+    std::memset(&want, 0, sizeof want);
+    want.type = EV_KEY;
+    want.code = KEY_CODE_POWER;
+    want.value = 1;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&want);
+    const size_t whole = sizeof want;
+    struct {
+        const char *name;
+        bool nonblocking;          // the descriptor finds no data yet: EAGAIN
+        std::vector<size_t> cuts;  // bytes written per step, 20 ms apart
+        bool close_after;          // the writer goes away after the last step
+        int result;
+    } const cases[] = {
+        {"whole record", false, {whole}, false, 1},
+        {"record in three pieces", false, {3, 9, whole - 12}, false, 1},
+        {"no data yet on a non-blocking descriptor", true, {whole}, false, 1},
+        {"pieces on a non-blocking descriptor", true, {1, whole - 1}, false, 1},
+        {"end of file before a record", false, {}, true, 0},
+        {"end of file inside a record", false, {5}, true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        if (c.nonblocking) {
+            ASSERT_EQ(fcntl(p[0], F_SETFL, O_NONBLOCK), 0);
+        }
+        std::thread writer([&] {
+            size_t at = 0;
+            for (size_t n : c.cuts) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_EQ(write(p[1], bytes + at, n), static_cast<ssize_t>(n));
+                at += n;
+            }
+            if (c.close_after) {
+                close(p[1]);
+            }
+        });
+        struct input_event got;
+        std::memset(&got, 0xAA, sizeof got);
+        EXPECT_EQ(board_input_read_event(p[0], &got), c.result);
+        writer.join();
+        if (c.result == 1) {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+        }
+        close(p[0]);
+        if (!c.close_after)
+            close(p[1]);
     }
 }
 
