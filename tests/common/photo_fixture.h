@@ -8,24 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "board_clock.h"
+#include "support/fixed_clock.h"
 #include "gui/device_root.h"
 #include "thermal/support/local_time.h"
-
-class FixedClock : public SystemClock {
-public:
-    int get(struct timespec *ts) override
-    {
-        *ts = now;
-        return 0;
-    }
-    int set(const struct timespec *ts) override
-    {
-        now = *ts;
-        return 0;
-    }
-    struct timespec now = {0, 0};
-};
 
 class PhotoRoot : public ::testing::Test {
 protected:
