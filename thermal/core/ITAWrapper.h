@@ -70,6 +70,8 @@ public:
     int setDimmingType(ITADRTType type, ITA_DRT_PARAM *param);
     int setEqualLine(ITAEqualLineType type, ITA_EQUAL_LINE_PARAM param);
     int potCoverRestrain(ITAPotCoverType op, void *param);
+    // Stores nothing: 0 for a palette with data and a length, else -1002.
+    int addCustomPalette(int index, unsigned char *data, int length);
 
     // Measurement.
     int measureTempPoint(short y16, float *temp);

@@ -5,20 +5,6 @@
 
 int ITAWrapper::updateParamLine(unsigned char *, int) { return ITA_UNSUPPORT_OPERATION; }
 
-int ITAWrapper::customPalette(ITAPaletteOPType, void *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::setDimmingType(ITADRTType, ITA_DRT_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::setEqualLine(ITAEqualLineType, ITA_EQUAL_LINE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
-
-int ITAWrapper::setMeasureInfo(ITA_MEASURE_INFO) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::getMeasureInfo(ITA_MEASURE_INFO *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::getScene(ITA_SCENE_PARAM *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::setScene(ITA_SCENE_PARAM) { return ITA_UNSUPPORT_OPERATION; }
-
-int ITAWrapper::getColorImage(unsigned char *, int, int, unsigned char *, int, unsigned char *, int)
-{
-    return ITA_UNSUPPORT_OPERATION;
-}
-
 int ITAWrapper::startCollect(ITA_COLLECT_PARAM, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::startCollectEx(ITA_COLLECT_PARAM_EX, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::startCalibrate(float *, float *, ITACalibrateResult *) { return ITA_UNSUPPORT_OPERATION; }
@@ -28,7 +14,6 @@ int ITAWrapper::calibrateWithTemp(float *, float *) { return ITA_UNSUPPORT_OPERA
 int ITAWrapper::startReview(float, ITAReviewFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::collectK(int, float, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::saveK(int, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::GetSRInitParam(char *, char *) { return ITA_UNSUPPORT_OPERATION; }
 
 int ITAWrapper::setTECInfo(ITA_TEC_INFO) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::getTECInfo(ITA_TEC_INFO *) { return ITA_UNSUPPORT_OPERATION; }

@@ -469,8 +469,7 @@ int Parser::getCurvesLen() const
 {
     if (m_productType >= 2)
         return m_curves ? std::min(TEC_CURVE_ENTRIES, m_curveCapacity) : 0;
-    const int entries = 2 * m_head.ucDistanceNumber * m_head.usCurveLength;
-    return std::min(entries, m_curveCapacity);
+    return std::min(curveEntries(m_head), m_curveCapacity);
 }
 
 int Parser::setCurves(short *src, int count)

@@ -58,6 +58,8 @@ public:
     short *getCurves() { return m_curves; }
     unsigned short *getCurrentK() { return m_k; }
     int getCurvesLen() const;
+    // Entries of the curve blocks a header describes (both distances).
+    static int curveEntries(const DATA_HEAD &head) { return 2 * head.ucDistanceNumber * head.usCurveLength; }
     int setCurves(short *src, int count);
     unsigned char *getReservedData(int *len, bool flag, short value);
     int setReservedData(unsigned char *blob, int len, bool *flag, short *value);
