@@ -15,6 +15,7 @@
 #include "ColdHotRecord.h"
 #include "ITAConfig.h"
 #include "ITADTD.h"
+#include "ImageMeasureStruct.h"
 #include "Mt_Params.h"
 #include "SensorTemp.h"
 
@@ -105,6 +106,27 @@ public:
     static int stringToDistanceRange(const char *line, const char *key, float *low, float *high);
     int stringToCharArray(const char *line, const char *key, char *field, int fieldSize);
 
+    // Parameter lines (ParserParamLine.cpp): the module's per-frame report of its
+    // sensors, shutter, range, lens and calibration values. A line is read only
+    // within its length; a line too short for its layout, or a framed line whose
+    // records run past it, is refused with ITA_INVALIDE_PARAMLINE and nothing of
+    // it is taken. takeShutterState also takes the shutter and collection flags
+    // where the module-NUC layouts carry them.
+    int parseParamLine(const unsigned char *line, int length, Mt_Params *mt, bool takeShutterState);
+    int parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_STRUCT *tec);
+    // The lens-type bit of the last line, and whether it differs from the one before.
+    int getlltt() const { return m_lltt; }
+    bool isLensChanged() const { return m_lltt != m_lastLltt; }
+    // 1 when any of the four factors differs from those of the last call, else 0;
+    // keeps the four for the next call.
+    int isCorrChanged(float highShutter, float lowShutter, float highLens, float lowLens);
+    int getCoffStatus() const { return m_coffStatus; }
+    // Background mean the last line reported.
+    short getAvgB() const { return m_avgB; }
+    // Burn-in information of the last TEC line: [0] bit 0 bs, bit 1 bf, bits
+    // 2..10 bdt; [1] bt.
+    const int *getBurnInfo() const { return m_burnInfo; }
+
     // Packages in the module's own flash (ParserFlash.cpp). With the switch on,
     // every package read, gear change and package write goes to the images.
     int setBuiltInFlash(int value, ITA_REGISTRY *registry, int cameraID);
@@ -141,6 +163,16 @@ private:
     // Logs a failed access as "<what> ret=<code>"; returns the code.
     int logFailure(int ret, const char *what);
 
+    struct LineWords;
+    int paramLineMcu0(const LineWords &w, Mt_Params &mt, bool takeShutterState);
+    int paramLineY16(const LineWords &w, Mt_Params &mt);
+    int paramLineFramed(const LineWords &w, Mt_Params &mt);
+    int paramLineMcu1(const LineWords &w, Mt_Params &mt, bool takeShutterState);
+    int tecLineFramed(const LineWords &w, IMAGE_MEASURE_STRUCT &tec);
+    void setLltt(int bit);
+    int shortLine(const char *who, int length);
+    bool isColdStart() const { return m_coldHot.getChStatus() == ColdHotRecord::COLD; }
+
     ITAMode m_mode;
     ITAProductType m_productType;
     int m_width;
@@ -174,4 +206,12 @@ private:
 
     SensorTemp m_sensor;
     ColdHotRecord m_coldHot;
+
+    // State kept from parameter lines.
+    short m_avgB = 0;
+    int m_lltt = 0;
+    int m_lastLltt = 0;
+    float m_corrFactors[4] = {};
+    int m_coffStatus = 0;
+    int m_burnInfo[2] = {};
 };

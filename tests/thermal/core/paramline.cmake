@@ -1,0 +1,2 @@
+add_gtest(test_thermal_core_paramline SOURCES parser_paramline_test.cpp LIBS thermal_core)
+add_fuzzer(fuzz_thermal_core_paramline SOURCES paramline_fuzz.cpp LIBS thermal_core)
