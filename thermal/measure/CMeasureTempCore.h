@@ -48,9 +48,9 @@ public:
     int DistCorr(float &out, float temp, float distance, float shutterTemp, int mtDisType);
     // Radiometric correction in tenths of a degree: temp10 seen through a factor
     // of factor100 percent in front of a background at radiance index radIndex.
-    float EmissCorrection(short temp10, int factor100, int radIndex);
+    static float EmissCorrection(short temp10, int factor100, int radIndex);
     // Radiance index 0..40959 of a temperature in tenths.
-    int GetY16FromT(int temp10);
+    static int GetY16FromT(int temp10);
     float TemperCorr(float temp);
     int ShutterTempDriftCorr(float &drift);
     int LensTempDriftCorr(float &drift);
@@ -115,13 +115,13 @@ public:
     int CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols);
     // Inverse of EmissCorrection: temp10 (tenths) seen through factor100 percent
     // in front of a background at radIndex, back to the target's temperature.
-    short DeEmissCor(short temp10, int radIndex, int factor100);
+    static short DeEmissCor(short temp10, int radIndex, int factor100);
     float DistanceReverseCorrection(float temp, int mtDisType);
     float TemperReverseCorrection(float temp);
 
     // Core (body) temperature from a skin temperature and the ambient; the
     // result always lies in 35.8..42. Returns 0.
-    int SurfaceTempToBody(float &body, float surface, float ambient);
+    static int SurfaceTempToBody(float &body, float surface, float ambient);
     // Max, min and mean raw values of n analysis objects to temperatures: 0,
     // ITA_NULL_PTR_ERR or the conversion's failure (nothing written).
     int GetAnalysisTempByY16(const ITA_AnalysisY16Info *in, ITA_AnalysisTemp *out, int n);

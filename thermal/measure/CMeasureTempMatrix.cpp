@@ -5,29 +5,14 @@
 
 #include "CMeasureTempCore.h"
 #include "ERROR.h"
+#include "MeasureAlgorithms.h"
 #include "porting.h"
 
 namespace {
 
 constexpr int kTagMeasure = 1;
-
-struct Span {
-    int min;
-    int max;
-};
-
-Span rectSpan(const short *y16, int width, int x, int y, int w, int h)
-{
-    Span s{30000, -30000};
-    for (int r = y; r < y + h; ++r) {
-        const short *row = y16 + static_cast<long>(r) * width + x;
-        for (int c = 0; c < w; ++c) {
-            s.min = std::min<int>(s.min, row[c]);
-            s.max = std::max<int>(s.max, row[c]);
-        }
-    }
-    return s;
-}
+using measure_alg::rect_span;
+using measure_alg::Span;
 
 }  // namespace
 
@@ -178,7 +163,7 @@ int CMeasureTempCore::calcMatrixFromCurveOld(float *out, const short *y16, int w
     ConversionPlan plan;
     if (int ret = makePlan(plan, distance, nullptr, nullptr))
         return ret;
-    const Span s = rectSpan(y16, width, x, y, w, h);
+    const Span s = rect_span(y16, width, x, y, w, h);
     if (int ret = updateTable(plan, distance, s.min, s.max))
         return ret;
     for (int r = 0; r < h; ++r) {
@@ -208,11 +193,7 @@ int CMeasureTempCore::sampleRange(ConversionPlan &plan, int min, int max, int *s
         if (int ret = evaluate(plan, static_cast<short>(sample[k]), temp[k], log))
             return ret;
     }
-    for (int k = 0; k < kFastSamples - 1; ++k) {
-        slope[k] = sample[k] < sample[k + 1]
-                       ? (temp[k + 1] - temp[k]) / static_cast<float>(sample[k + 1] - sample[k])
-                       : 0.0f;
-    }
+    measure_alg::sample_slopes(sample, temp, slope, kFastSamples);
     return 0;
 }
 
@@ -223,27 +204,13 @@ int CMeasureTempCore::GetTempMatrixByY16(float *out, const short *y16, int width
     ConversionPlan plan;
     if (int ret = makePlan(plan, distance, nullptr, nullptr))
         return ret;
-    const Span s = rectSpan(y16, width, x, y, w, h);
+    const Span s = rect_span(y16, width, x, y, w, h);
     int sample[kFastSamples];
     float temp[kFastSamples];
     float slope[kFastSamples - 1];
     if (int ret = sampleRange(plan, s.min, s.max, sample, temp, slope))
         return ret;
-    const int top = sample[kFastSamples - 1];
-    for (int r = 0; r < h; ++r) {
-        const short *src = y16 + static_cast<long>(y + r) * width + x;
-        float *dst = out + static_cast<long>(r) * w;
-        for (int c = 0; c < w; ++c) {
-            const int v = src[c];
-            if (v >= top) {
-                dst[c] = temp[kFastSamples - 1];
-                continue;
-            }
-            // The segment k with sample[k] <= v < sample[k + 1].
-            const int k = static_cast<int>(std::upper_bound(sample, sample + kFastSamples, v) - sample) - 1;
-            dst[c] = temp[k] + static_cast<float>(v - sample[k]) * slope[k];
-        }
-    }
+    measure_alg::fast_map(out, y16, width, x, y, w, h, sample, temp, slope, kFastSamples);
     return 0;
 }
 

@@ -7,29 +7,17 @@
 #include "CMeasureTempCore.h"
 #include "CorvelLog.h"
 #include "ERROR.h"
+#include "MeasureAlgorithms.h"
 #include "SaturatingCast.h"
 #include "porting.h"
 
 namespace {
-constexpr int kTagMeasure = 1;
 constexpr int kRangeLow = 1;   // ITA_INDUSTRY_LOW
-constexpr int kRangeMid = 2;   // ITA_INDUSTRY_HIGH: the middle of three ranges
 }  // namespace
 
 bool CMeasureTempCore::sortFrame(const short *y16, int n)
 {
-    if (!m_sortBuffer || m_sortCapacity < n) {
-        if (m_sortBuffer)
-            porting_free_mem(m_sortBuffer);
-        m_sortCapacity = 0;
-        m_sortBuffer = static_cast<short *>(porting_calloc_mem(n, sizeof(short), kTagMeasure));
-        if (!m_sortBuffer)
-            return false;
-        m_sortCapacity = n;
-    }
-    std::copy(y16, y16 + n, m_sortBuffer);
-    std::sort(m_sortBuffer, m_sortBuffer + n);
-    return true;
+    return measure_alg::sorted_copy(m_sortBuffer, m_sortCapacity, y16, n);
 }
 
 int CMeasureTempCore::autoChangeRange(const short *y16, int w, int h, int range, float ratio1, float ratio2,
@@ -95,31 +83,8 @@ int CMeasureTempCore::autoMultiChangeRange(const short *y16, int w, int h, int r
     ConversionPlan plan;
     if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
         return ret;
-    int mid = 0, hot = 0;
-    for (int k = 1; k <= n; ++k) {
-        float t;
-        if (int ret = evaluate(plan, m_sortBuffer[n - k], t, plan.debug))
-            return ret;
-        if (range == kRangeLow) {
-            if (t < static_cast<float>(thrLowToMid))
-                return decide(0, " AutoChange:low remain");
-            if (k >= up)
-                return decide(1, " AutoChange:low to mid");
-        } else if (range == kRangeMid) {
-            if (t < static_cast<float>(thrMidToLow))
-                return decide(-1, " AutoChange:mid to low");
-            if (t < static_cast<float>(thrMidToHigh)) {
-                if (++mid >= stay)
-                    return decide(0, " AutoChange:mid remain");
-            } else if (++hot >= up) {
-                return decide(1, " AutoChange:mid to high");
-            }
-        } else {
-            if (t < static_cast<float>(thrHighToMid))
-                return decide(-1, " AutoChange:high to mid");
-            if (k >= up)
-                return decide(0, " AutoChange:high remain");
-        }
-    }
-    return 0;
+    const measure_alg::MultiRangeLimits limits{up, stay, thrLowToMid, thrMidToLow, thrMidToHigh, thrHighToMid};
+    return measure_alg::multi_range_decision(
+        m_sortBuffer, n, range, limits, [&](short v, float &t) { return evaluate(plan, v, t, plan.debug); },
+        decide);
 }

@@ -10,6 +10,7 @@
 #include "CMeasureTempCore.h"
 #include "CorvelLog.h"
 #include "ERROR.h"
+#include "MeasureAlgorithms.h"
 #include "SaturatingCast.h"
 #include "porting.h"
 
@@ -113,38 +114,15 @@ int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
 
 int CMeasureTempCore::CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols)
 {
-    const int n = rows * cols;
-    std::fill(y16, y16 + n, static_cast<short>(0));
-    float lo = kMatrixHighest, hi = kMatrixLowest;
-    for (int i = 0; i < n; ++i) {
-        const float t = temps[i];
-        if (!(t >= kMatrixLowest && t <= kMatrixHighest))
-            return ITA_MT_OUT_OF_RANGE;
-        lo = std::min(lo, t);
-        hi = std::max(hi, t);
-    }
-    if (n <= 0)
-        return 0;
     ConversionPlan plan;
-    if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
-        return ret;
-    // One raw value per 0.1 C step between the extremes (at most 25401).
-    const int last = static_cast<int>((hi - lo) / 0.1);
-    auto *table = static_cast<short *>(porting_calloc_mem(last + 1, sizeof(short), kTagMeasure));
-    if (!table)
-        return ITA_OUT_OF_MEMORY;
-    for (int i = 0; i <= last; ++i) {
-        if (int ret = reverse(plan, static_cast<float>(lo + i * 0.1), table[i], false)) {
-            porting_free_mem(table);
-            return ret;
+    bool planned = false;
+    return measure_alg::reverse_matrix(temps, y16, rows, cols, [&](float t, short &out) {
+        // The plan is made once, when the first temperature needs it.
+        if (!planned) {
+            if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
+                return ret;
+            planned = true;
         }
-    }
-    for (int i = 0; i < n; ++i) {
-        // (t - lo) x 10 can land one step past (hi - lo) / 0.1 ({-40.0, -31.6}
-        // gives 84 against 83): the index is held to the table.
-        const int k = std::clamp(static_cast<int>((temps[i] - lo) * 10.0f), 0, last);
-        y16[i] = table[k];
-    }
-    porting_free_mem(table);
-    return 0;
+        return reverse(plan, t, out, false);
+    });
 }

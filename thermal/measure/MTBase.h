@@ -4,12 +4,12 @@
 // constructor, setLogger and MTWrapper::setMeasureInfo.
 #include "CalibrationPackage.h"
 #include "ITADTD.h"
+#include "ImageMeasureStruct.h"
 #include "MtConfig.h"
 #include "Mt_Params.h"
 
 class CorvelLog;
 struct Auto_CorrectTempPara;
-struct IMAGE_MEASURE_STRUCT;
 
 class MTBase {
 public:

@@ -76,15 +76,10 @@ static_assert(offsetof(Mt_Params, tempB1) == offsetof(Mt_Params, tempThr) + 4 * 
 }  // namespace
 
 MTWrapper::MTWrapper(ITARange range, int width, int height, ITAProductType type)
-    : m_width(width), m_height(height), m_frameBytes(width * height * 2), m_productType(type),
-      m_analyser(width, height)
+    : MeasureFront(width, height), m_width(width), m_height(height), m_frameBytes(width * height * 2),
+      m_productType(type)
 {
     setDefaults(range);
-}
-
-MTWrapper::~MTWrapper()
-{
-    delete m_core;
 }
 
 void MTWrapper::setDefaults(ITARange range)
@@ -118,10 +113,7 @@ void MTWrapper::setDefaults(ITARange range)
 
 void MTWrapper::setLogger(CorvelLog *logger)
 {
-    m_logger = logger;
-    m_analyser.setLogger(logger);
-    if (m_core)
-        m_core->setLogger(logger);
+    setFrontLogger(logger);
 }
 
 int MTWrapper::loadData(const DATA_HEAD *header, short *fpaArray, short *curves)
@@ -337,17 +329,8 @@ int MTWrapper::calcTempByY16(short y16, float *temp)
 int MTWrapper::calcTempMatrix(short *y16, int width, int height, float distance, int x, int y, int w, int h,
                               ITAMatrixType type, float *out)
 {
-    if (!m_core)
-        return ITA_MT_NOT_READY;
-    if (!out || !y16)
-        return ITA_NULL_PTR_ERR;
-    if (!std::isfinite(distance) || distance <= 0.0f || distance > 10000.0f)
-        return ITA_ARG_OUT_OF_RANGE;
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h) {
-        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "calcTempMatrix %d %d %d %d ret=%d", x, y, w, h,
-                   ITA_ARG_OUT_OF_RANGE);
-        return ITA_ARG_OUT_OF_RANGE;
-    }
+    if (int ret = checkMatrixRequest(y16, width, height, distance, x, y, w, h, out))
+        return ret;
     // The distance is the call's own: the user's distance in the parameters
     // stays what the point measurement and the settings see. The method's own
     // failure is passed on: a matrix left unfilled is not a success.
@@ -386,23 +369,6 @@ void MTWrapper::setMtParams(void *src, int len)
     if (m_core)
         incoming.curveLength = m_params.curveLength;
     m_params = incoming;
-}
-
-int MTWrapper::refreshFrame(short *y16, int width, int height)
-{
-    if (!y16)
-        return ITA_NULL_PTR_ERR;
-    if (width < 4 || height < 4)
-        return ITA_ARG_OUT_OF_RANGE;
-    const int r = height / 2 - 1;
-    const int c = width / 2 - 1;
-    int sum = 0;
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc)
-            sum += y16[(r + dr) * width + c + dc];
-    m_ring[m_ringCount % kRingLen] = static_cast<int16_t>(sum / 9);
-    m_ringCount = (m_ringCount + 1) % (kRingLen * 1024);
-    return 0;
 }
 
 float MTWrapper::getTemp(short v) const

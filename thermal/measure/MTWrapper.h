@@ -5,16 +5,12 @@
 #include <cstdint>
 
 #include "CMeasureTempCore.h"
-#include "MTBase.h"
-#include "PolygonAnalysiser.h"
+#include "MeasureFront.h"
 #include "ita_logger.h"
 
-class MTWrapper : public MTBase {
+class MTWrapper : public MeasureFront<CMeasureTempCore> {
 public:
-    static constexpr int kRingLen = 8;
-
     MTWrapper(ITARange range, int width, int height, ITAProductType type);
-    ~MTWrapper() override;
     MTWrapper(const MTWrapper &) = delete;
     MTWrapper &operator=(const MTWrapper &) = delete;
 
@@ -24,9 +20,6 @@ public:
     int calcFPAGear(int *gear) override;
     int changeRange(ITARange range, ITAFieldAngle lens) override;
     int calcTempByY16(short y16, float *temp) override;
-    int calcBodyTemp(float surface, float ambient, float *body) override;
-    int calcY16ByTemp(float temp, short *y16) override;
-    int calcY16MatrixByTemp(float *temps, int w, int h, short *y16, int len) override;
     int calcTempMatrix(short *y16, int width, int height, float distance, int x, int y, int w, int h,
                        ITAMatrixType type, float *out) override;
     int parametersControl(ITAMCType op, void *value) override;
@@ -35,25 +28,15 @@ public:
     void setMtParams(void *src, int len) override;
     void getParamInfo(ITA_PARAM_INFO *info) override;
     float smoothFocusTemp(float fpaTemp) override;
-    int refreshFrame(short *y16, int width, int height) override;
     int AutoCorrectTempNear(float *kf, float *b, Auto_CorrectTempPara *para) override;
     int AutoCorrectTempFar(float *kf, float *b, Auto_CorrectTempPara *para) override;
     int AutoCorrectTempFarByUser(float *kf, float *b, Auto_CorrectTempPara *para) override;
     int AutoCorrectTempNearByUser(float *kf, float *b, Auto_CorrectTempPara *para) override;
     void setLogger(CorvelLog *logger) override;
     void setProductType(ITAProductType type) override { m_productType = type; }
-    int isChangeRange(short *y16, int w, int h, int range, float ratio1, float ratio2, int thrLowToHigh,
-                      int thrHighToLow, int *out) override;
-    int isMultiChangeRange(short *y16, int w, int h, int range, float ratioUp, float ratioDown,
-                           int thrLowToMid, int thrMidToLow, int thrMidToHigh, int thrHighToMid,
-                           int *out) override;
     void setKFB(ITACalibrateType type, float value) override;
     int refreshCoreParaInfo() override;
     int AutoCorrectTemp(float *temps, short *y16s, int n) override;
-    int AnalysisAdd(ITA_Shape *shapes, int count) override;
-    int AnalysisClear() override;
-    int AnalysisTemp(short *y16, int w, int h, ITA_TempArray *out, short offset) override;
-    int AnalysisY16(short *y16, int w, int h, ITA_AnalysisY16Array *out) override;
 
     int setMeasureInfo(ITA_MEASURE_INFO info);
     // Copies the settings out (the reverse of setMeasureInfo).
@@ -64,18 +47,14 @@ public:
     float getJPMTemp(short v) const;
     static unsigned int getBitsValue(const unsigned char *data, int pos, int bytes, int shift, int bits);
 
-    CMeasureTempCore *core() const { return m_core; }
-    const PolygonAnalysiser &analyser() const { return m_analyser; }
 
 private:
+    bool isDebugOn() const override { return m_params.isDebug != 0; }
+    int convertStats(const ITA_AnalysisY16Info *stats, ITA_AnalysisTemp *out, int n) override;
     void setDefaults(ITARange range);
     void finishConfig(ITARange range, ITAFieldAngle lens);
     using FitFn = int (CMeasureTempCore::*)(float &, float &, Auto_CorrectTempPara *);
     int fit(FitFn fn, const char *name, float *kf, float *b, Auto_CorrectTempPara *para);
-    int checkRangeRequest(const short *y16, int w, int h, const int *out) const;
-    // Objects to fill: the smaller of the analyser's count and the output's
-    // (a difference is logged with `what`, "Y16" or "TEMP").
-    int analysisCount(int outCount, const char *what) const;
 
     float m_latchedLensTemp = 0;
     float m_latchedShutterTemp = 0;
@@ -83,15 +62,10 @@ private:
     int m_width;
     int m_height;
     int m_frameBytes;
-    CMeasureTempCore *m_core = nullptr;
     Mt_Params m_params{};
     int m_latchFlag = 0;
-    CorvelLog *m_logger = nullptr;
     uint8_t m_userAmbient = 0;
-    int16_t m_ring[kRingLen] = {};
-    int m_ringCount = 0;
     ITAProductType m_productType;
-    PolygonAnalysiser m_analyser;
     // Set by the first shutter refresh: the first latch happens once, even when
     // the housing really reads 0.0 C.
     bool m_firstRefreshDone = false;

@@ -2,31 +2,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "ControlValue.h"
 #include "CorvelLog.h"
 #include "ERROR.h"
 #include "MTWrapper.h"
 #include "SaturatingCast.h"
-
-namespace {
-
-bool readSwitch(void *value, uint8_t &field)
-{
-    uint32_t v;
-    std::memcpy(&v, value, sizeof v);
-    if (v > 1)
-        return false;
-    field = static_cast<uint8_t>(v);
-    return true;
-}
-
-float readFloat(void *value)
-{
-    float v;
-    std::memcpy(&v, value, sizeof v);
-    return v;
-}
-
-}  // namespace
 
 int MTWrapper::parametersControl(ITAMCType op, void *value)
 {
@@ -79,18 +59,8 @@ int MTWrapper::parametersControl(ITAMCType op, void *value)
     case ITA_GET_FPA_TEMP:
         std::memcpy(value, &p.realTimeFpaTemp, sizeof p.realTimeFpaTemp);
         return 0;
-    case ITA_CENTRAL_TEMPER: {
-        int sum = 0, used = 0;
-        for (int16_t v : m_ring) {
-            sum += v;
-            used += v != 0;
-        }
-        if (used == 0)
-            return ITA_INACTIVE_CALL;
-        const int16_t mean = static_cast<int16_t>(sum / used);
-        std::memcpy(value, &mean, sizeof mean);
-        return 0;
-    }
+    case ITA_CENTRAL_TEMPER:
+        return m_centre.mean(value);
     default:   // ITA_SUB_AVGB, ITA_GET_AVGB and unknown operations: the instance's
         return 0;
     }
@@ -98,8 +68,8 @@ int MTWrapper::parametersControl(ITAMCType op, void *value)
     if (needCore && !m_core)
         return ITA_MT_NOT_READY;
     if (switchField)
-        return readSwitch(value, *switchField) ? 0 : ITA_ARG_OUT_OF_RANGE;
-    const float v = readFloat(value);
+        return read_switch(value, *switchField) ? 0 : ITA_ARG_OUT_OF_RANGE;
+    const float v = read_float(value);
     // Not-a-number passes every ordered comparison's negation, so refuse it first.
     if (!std::isfinite(v) || (loOpen ? !(v > lo) : !(v >= lo)) || !(v <= hi))
         return ITA_ARG_OUT_OF_RANGE;
