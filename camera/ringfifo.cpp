@@ -86,3 +86,17 @@ void LCD_Unhold_Buffer(FrameBuffer *)
     pthread_cond_signal(&g_manager.cond_has_space);
     pthread_mutex_unlock(&g_manager.mutex);
 }
+
+bool Ring_Peek_Newest(float *dst)
+{
+    if (!dst)
+        return false;
+    pthread_mutex_lock(&g_manager.mutex);
+    const bool any = g_manager.count > 0;
+    if (any) {
+        const int newest = (g_manager.read_idx + g_manager.count - 1) % RING_SLOTS;
+        std::memcpy(dst, g_manager.buffers[newest].tempdata, RING_MATRIX_FLOATS * sizeof(float));
+    }
+    pthread_mutex_unlock(&g_manager.mutex);
+    return any;
+}

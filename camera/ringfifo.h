@@ -54,6 +54,12 @@ void LCD_Release_Buffer(FrameBuffer *slot);
 // newer one arrives.
 void LCD_Unhold_Buffer(FrameBuffer *slot);
 
+// Onlooker (the simulator's report): copies the newest unread matrix into
+// `dst` (RING_MATRIX_FLOATS values) without taking it from the reader. False,
+// with `dst` untouched, when none is unread. The copy is made under the ring's
+// mutex; the producer never writes an unread slot, so it is whole.
+bool Ring_Peek_Newest(float *dst);
+
 // Screen coordinates of the 320 x 240 picture.
 typedef struct {
     int x;

@@ -7,6 +7,8 @@ DEPS_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libjpeg62-turbo-dev libpng-dev libcjson-dev libyuv-dev libsimde-dev
   fonts-wqy-microhei fonts-dejavu-core fonts-font-awesome
+  # the simulator's window, and the screenless X server its window test runs under
+  libsdl2-dev xvfb xauth
 )
 
 # deps_install_packages PKG...: installs those of PKG that are missing, adding the

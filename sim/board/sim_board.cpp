@@ -14,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -46,11 +48,44 @@ public:
 };
 
 // The simulator has no hardware clock and no shell to power off: commands are
-// only recorded (board_system and board_exec keep the log).
+// only recorded (board_system and board_exec keep the log). Each succeeds
+// unless a test or the simulator gave its text another exit status; an
+// observer hears of every command.
 class SimCommandRunner : public CommandRunner {
 public:
-    int run(const char *) override { return 0; }
-    int run_argv(const char *const[]) override { return 0; }
+    int run(const char *command) override { return answer(command ? command : ""); }
+    int run_argv(const char *const argv[]) override
+    {
+        std::string text;
+        for (int i = 0; argv && argv[i]; ++i)
+            text += (i ? " " : "") + std::string(argv[i]);
+        return answer(text);
+    }
+
+    std::mutex lock;
+    std::map<std::string, int> statuses;
+    sim_board_command_observer_t observer = nullptr;
+    void *observer_ctx = nullptr;
+
+private:
+    int answer(const std::string &command)
+    {
+        int status = 0;
+        sim_board_command_observer_t tell;
+        void *ctx;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto it = statuses.find(command);
+            if (it != statuses.end())
+                status = it->second;
+            tell = observer;
+            ctx = observer_ctx;
+        }
+        if (tell)
+            tell(command.c_str(), ctx);
+        // As system() reports a command that ran and exited with that status.
+        return W_EXITCODE(status, 0);
+    }
 };
 
 // The hooks stay reachable until the process is gone: threads of the firmware
@@ -281,6 +316,10 @@ int sim_board_init(const char *root)
     setenv(BOARD_ROOT_ENV, root_dir.c_str(), 1);
     sim_clock.offset = 0;
     sim_board_clear_writes();
+    {
+        std::lock_guard<std::mutex> guard(sim_runner.lock);
+        sim_runner.statuses.clear();
+    }
     board_set_write_hook(write_hook, nullptr);
     board_set_command_runner(&sim_runner);
     board_set_clock(&sim_clock);
@@ -334,3 +373,21 @@ std::string sim_board_gpio_text(int gpio, const char *file) { return get(gpio_di
 int sim_board_gpio_edge(char level) { return edge_source.push(level); }
 
 long sim_board_clock_offset(void) { return sim_clock.offset; }
+
+void sim_board_set_command_status(const char *command, int exit_status)
+{
+    if (!command)
+        return;
+    std::lock_guard<std::mutex> guard(sim_runner.lock);
+    if (exit_status == 0)
+        sim_runner.statuses.erase(command);
+    else
+        sim_runner.statuses[command] = exit_status & 0xFF;
+}
+
+void sim_board_set_command_observer(sim_board_command_observer_t observer, void *ctx)
+{
+    std::lock_guard<std::mutex> guard(sim_runner.lock);
+    sim_runner.observer = observer;
+    sim_runner.observer_ctx = ctx;
+}

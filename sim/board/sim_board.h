@@ -47,6 +47,17 @@ void sim_board_clear_writes(void);
 typedef void (*sim_board_gpio_observer_t)(int gpio, int value, void *ctx);
 void sim_board_set_gpio_observer(sim_board_gpio_observer_t observer, void *ctx);
 
+// Commands (board_system, board_exec) are recorded, not run, and succeed. A
+// command whose text is exactly `command` (the program and its arguments
+// joined by single spaces for board_exec) gets `exit_status` instead, as
+// system() reports it: e.g. 1 for "mount | grep -q '/mnt/SDCARD'" when no card
+// is in. 0 restores success; init clears the table.
+void sim_board_set_command_status(const char *command, int exit_status);
+// Called with every command text, on the thread that asked for it, before its
+// result is returned. Null removes the observer.
+typedef void (*sim_board_command_observer_t)(const char *command, void *ctx);
+void sim_board_set_command_observer(sim_board_command_observer_t observer, void *ctx);
+
 // Offset of the simulated clock from the host's, in seconds (set by
 // board_clock_set).
 long sim_board_clock_offset(void);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,52 @@ TEST_F(Ring, ProducerWaitsForTheSlotTheReaderHolds)
     producer.join();
     EXPECT_EQ(got.load(), held);
     expect(1, 0, 2);
+}
+
+TEST_F(Ring, PeekCopiesTheNewestAndLeavesItToTheReader)
+{
+    std::vector<float> seen(RING_MATRIX_FLOATS, -99.0f);
+    EXPECT_FALSE(Ring_Peek_Newest(seen.data()));
+    EXPECT_EQ(seen[0], -99.0f);
+    put(1.0f);
+    put(2.0f);
+    put(3.0f);
+    put(4.0f);  // the oldest was dropped: 2, 3, 4 unread
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data()));
+    EXPECT_EQ(seen[0], 4.0f);
+    expect(1, 1, 3);
+    FrameBuffer *slot = LCD_Get_Ready_Buffer();
+    EXPECT_EQ(slot->tempdata[0], 4.0f);
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data()));  // while the reader holds it
+    EXPECT_EQ(seen[0], 4.0f);
+    LCD_Release_Buffer(slot);
+    seen[0] = -99.0f;
+    EXPECT_FALSE(Ring_Peek_Newest(seen.data()));
+    EXPECT_EQ(seen[0], -99.0f);
+}
+
+TEST_F(Ring, PeekSeesWholeMatricesWhileTheProducerRuns)
+{
+    std::atomic<bool> stop{false};
+    std::thread producer([&] {
+        for (int n = 1; !stop; ++n) {
+            FrameBuffer *slot = Camera_Get_Free_Buffer();
+            std::fill(slot->tempdata, slot->tempdata + RING_MATRIX_FLOATS, static_cast<float>(n));
+            Camera_Commit_Buffer(slot);
+        }
+    });
+    std::vector<float> seen(RING_MATRIX_FLOATS);
+    int peeks = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peeks < 500 && std::chrono::steady_clock::now() < until) {
+        if (!Ring_Peek_Newest(seen.data()))
+            continue;
+        ++peeks;
+        ASSERT_EQ(std::count(seen.begin(), seen.end(), seen[0]), RING_MATRIX_FLOATS) << "a torn matrix";
+    }
+    stop = true;
+    producer.join();
+    EXPECT_EQ(peeks, 500);
 }
 
 }  // namespace

@@ -127,4 +127,29 @@ TEST_F(SimBoard, ClockAndCommandsStayInTheSimulation)
     EXPECT_FALSE(std::filesystem::exists(made));
 }
 
+TEST_F(SimBoard, CommandsGetTheStatusGivenForTheirText)
+{
+    std::vector<std::string> heard;
+    sim_board_set_command_observer(
+        [](const char *command, void *ctx) { static_cast<std::vector<std::string> *>(ctx)->push_back(command); },
+        &heard);
+    const char *mount = "mount | grep -q '/mnt/SDCARD'";
+    sim_board_set_command_status(mount, 1);
+    const char *argv[] = {"cp", "a b", "/mnt", nullptr};
+    sim_board_set_command_status("cp a b /mnt", 3);
+    // What system() would give: the exit status in the high byte, as callers test it.
+    EXPECT_EQ(board_system(mount), 256);
+    EXPECT_EQ(board_exec(argv), 3 << 8);
+    EXPECT_EQ(board_system("mount | grep -q '/mnt/SDCARD' "), 0);  // another text
+    sim_board_set_command_status(mount, 0);
+    EXPECT_EQ(board_system(mount), 0);
+    sim_board_set_command_observer(nullptr, nullptr);
+    EXPECT_EQ(board_system("poweroff"), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{mount, "cp a b /mnt", std::string(mount) + " ", mount}));
+    // A fresh board answers every command with success again.
+    sim_board_set_command_status(mount, 1);
+    ASSERT_EQ(sim_board_init(root_.c_str()), 0);
+    EXPECT_EQ(board_system(mount), 0);
+}
+
 }  // namespace
