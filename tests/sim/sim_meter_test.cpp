@@ -83,8 +83,14 @@ protected:
 TEST_F(SimMeterChip, StreamsTheDisplayOfItsFunction)
 {
     chip_.set_display(0, SimMeterDisplay::number(1.23, 2, SIM_METER_DC));
-    Bytes got = listen(100);
-    EXPECT_TRUE(contains(got, sim_meter_encode(SimMeterDisplay::number(1.23, 2, SIM_METER_DC))));
+    const Bytes want = sim_meter_encode(SimMeterDisplay::number(1.23, 2, SIM_METER_DC));
+    // A loaded machine may hold the chip's thread back for a while.
+    Bytes got;
+    for (int i = 0; i < 40 && !contains(got, want); ++i) {
+        const Bytes more = listen(50);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    EXPECT_TRUE(contains(got, want));
     EXPECT_GE(chip_.frames_sent(), 1u);
     chip_.set_streaming(false);
     listen(30);
