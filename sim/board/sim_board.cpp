@@ -57,8 +57,11 @@ public:
     int run_argv(const char *const argv[]) override
     {
         std::string text;
-        for (int i = 0; argv && argv[i]; ++i)
-            text += (i ? " " : "") + std::string(argv[i]);
+        for (int i = 0; argv && argv[i]; ++i) {
+            if (i)
+                text += ' ';
+            text += argv[i];
+        }
         return answer(text);
     }
 
