@@ -618,10 +618,18 @@ typedef struct ITA_TEC_INFO {
     float atmosphereTemp;
     float windowTransmit;     /* 0..1 */
     float windowTemp;
-    /* Correction switches: humidity, shutter drift, lens drift, emissivity,
-     * distance, ambient, offset, atmosphere, window. */
-    uint8_t correctionSwitch[9];
-    uint8_t reserved[3];
+    /* Correction switches, one bit each: 0 humidity, 1 shutter drift, 2 lens
+     * drift, 3 emissivity, 4 distance, 5 ambient, 6 offset, 7 atmosphere,
+     * 8 window. */
+    uint16_t correctionSwitches;
+    uint8_t reserved[2];
+    /* Burn-in information of the module's parameter line (reported by
+     * ITA_GetTECInfo, ignored by ITA_SetTECInfo): two flags, a 9-bit value and
+     * a byte. */
+    uint8_t burnBs;
+    uint8_t burnBf;
+    uint16_t burnBdt;
+    uint32_t burnBt;
 } ITA_TEC_INFO;
 
 /* A saved scene: measurement parameter block, curves and the instance's

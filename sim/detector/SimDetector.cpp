@@ -56,6 +56,23 @@ ITA_RESULT cbFlashSelect(int, void *user) { return static_cast<ITA_RESULT>(bench
 
 ITA_RESULT cbFlashRelease(int, void *user) { return static_cast<ITA_RESULT>(bench(user)->flash()->deselect()); }
 
+ITA_RESULT cbReadCurve(int, unsigned char *buffer, int bufferLen, int *length, ITA_FIELD_ANGLE lens, ITA_RANGE range,
+                       int page, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->tec()->readCurveData(buffer, bufferLen, length, lens, range, page, false));
+}
+
+ITA_RESULT cbReadCurveEx(int, unsigned char *buffer, int bufferLen, int *length, ITA_FIELD_ANGLE lens,
+                         ITA_RANGE range, int page, void *, int, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->tec()->readCurveData(buffer, bufferLen, length, lens, range, page, true));
+}
+
+ITA_RESULT cbReadConfig(int, unsigned char *buffer, int bufferLen, int *length, void *user)
+{
+    return static_cast<ITA_RESULT>(bench(user)->tec()->readConfig(buffer, bufferLen, length));
+}
+
 ITA_RESULT cbI2COpen(int, unsigned char address, void *user)
 {
     return static_cast<ITA_RESULT>(bench(user)->i2c()->open(address));
@@ -148,6 +165,19 @@ void SimDetector::attachFlash(ITA_REGISTRY &registry, SimSpiFlash &flash)
     registry.SPITransmit = cbSpiTransfer;
     registry.InternalFlashPrepare = cbFlashSelect;
     registry.InternalFlashDone = cbFlashRelease;
+    registry.userParam = this;
+}
+
+void SimDetector::attachTec(ITA_REGISTRY &registry, SimTecModule &module, bool useEx)
+{
+    m_tec = &module;
+    if (useEx) {
+        registry.ReadCurveData = nullptr;
+        registry.ReadCurveDataEx = cbReadCurveEx;
+    } else {
+        registry.ReadCurveData = cbReadCurve;
+    }
+    registry.ReadConfig = cbReadConfig;
     registry.userParam = this;
 }
 

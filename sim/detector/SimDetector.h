@@ -19,6 +19,7 @@
 #include "SimRegisterFile.h"
 #include "SimSensors.h"
 #include "SimSpiFlash.h"
+#include "SimTecModule.h"
 
 class SimDetector {
 public:
@@ -41,6 +42,10 @@ public:
     // transfers while its chip select (InternalFlashPrepare) is held.
     void attachI2C(ITA_REGISTRY &registry, SimI2CDetector &module);
     void attachFlash(ITA_REGISTRY &registry, SimSpiFlash &flash);
+    // A TEC module's curve pages (ReadCurveData, or ReadCurveDataEx with
+    // useEx) and its configuration text (ReadConfig).
+    void attachTec(ITA_REGISTRY &registry, SimTecModule &module, bool useEx = false);
+    SimTecModule *tec() { return m_tec; }
     SimI2CDetector *i2c() { return m_i2c; }
     SimSpiFlash *flash() { return m_flash; }
     // Also collects the library's log lines (OutputLog), which the device
@@ -92,6 +97,7 @@ private:
     SimRegisterFile m_regs;
     SimI2CDetector *m_i2c = nullptr;
     SimSpiFlash *m_flash = nullptr;
+    SimTecModule *m_tec = nullptr;
     SimSensors m_sensors;
     SimFrameModel m_frames;
     std::vector<uint8_t> m_low;

@@ -28,6 +28,7 @@ class ImageProcessor;
 class MTBase;
 class Monitor;
 class Parser;
+struct IMAGE_MEASURE_STRUCT;
 struct Mt_Params;
 
 class ITAWrapper {
@@ -207,8 +208,15 @@ private:
 
     // Steps of the frame cycle.
     Mt_Params *params() const;
+    // The TEC record of the measurement (null for product types 0 and 1).
+    IMAGE_MEASURE_STRUCT *tecParams() const;
     bool isBusy() const;
     void onceASecond(uint32_t now);
+    // The once-a-second gate (a clock going back opens it), and what every
+    // product type does behind it: the frame rate and the shutter period.
+    bool secondDue(uint32_t now);
+    void ratePeriod(uint32_t now);
+    static void countFrame();
     void readSensors();
     void chooseGear();
     void switchGear(int gear);
@@ -221,6 +229,14 @@ private:
     void openShutter();
     void finishBackground();
     void notify(ITA_EVENT_TYPE event);
+
+    // Parameter lines and the TEC frame cycle (ITAWrapperTec.cpp).
+    int updateTecLine(unsigned char *line, int length);
+    int updateFpgaLine(unsigned char *line, int length);
+    int updateMeasureLine(unsigned char *line, int length);
+    void mcuNucHandshake(Mt_Params *p);
+    int doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
+    int loadCurvePage();
     int shutterControl(ITA_SHUTTER_STATUS status);
 
     // Control operations' helpers.

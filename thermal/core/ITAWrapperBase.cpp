@@ -104,7 +104,7 @@ int ITAWrapper::baseControl(ITABCType op, void *param)
         log(LOG_LEVEL_INFO, "ITA_B_DELAY %d %d %d", value, m_bDelay, shutterFrameNumber);
         return 0;
     case ITA_GET_SHUTTER_STATUS:
-        *static_cast<int *>(param) = params()->isShutterBusy == 1 ? 1 : 0;
+        *static_cast<int *>(param) = isBusy() ? 1 : 0;
         return 0;
     case ITA_FIRST_NUC_FINISH:
         *static_cast<int *>(param) = isFirstNucPending ? 0 : 1;
@@ -256,8 +256,19 @@ int ITAWrapper::changeGearControl(int gear)
             isChangeGear.load(), isChangingRange.load(), count);
     }
     std::lock_guard<InstanceLock> guard(m_lock);
-    if (m_productType > 1) {
-        return ITA_UNSUPPORT_OPERATION;  // TEC curve pages are not part of this build
+    if (IMAGE_MEASURE_STRUCT *tec = tecParams()) {
+        // The gear of a TEC module is its curve page.
+        if (gear == tec->gear) {
+            log(LOG_LEVEL_WARN, "ITA_CHANGE_GEAR ITA_INACTIVE_CALL");
+            return ITA_INACTIVE_CALL;
+        }
+        const int ret = m_parser->parseCurveData(m_cameraID, m_registry, static_cast<ITAFieldAngle>(tec->lens),
+                                                 m_range, gear);
+        if (ret != 0) {
+            return ret;
+        }
+        tec->gear = gear;
+        return m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());
     }
     const int count = m_parser->getPH()->ucFocusNumber;
     if (gear < 0 || gear > count || count > kMaxGearCount) {

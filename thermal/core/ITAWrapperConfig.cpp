@@ -1,7 +1,10 @@
 // The function record of a module's configuration text applied at
 // registration: each setting only when its key was given.
+#include <new>
+
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
+#include "MTTEC.h"
 #include "Monitor.h"
 #include "Parser.h"
 
@@ -25,9 +28,18 @@ bool ITAWrapper::applyFunctionConfig(const ITA_FUNCTION_CONFIG &f)
         m_productType = static_cast<ITAProductType>(f.productType);
         m_parser->setProductType(m_productType);
         m_monitor->setProductType(m_productType);
-        if (f.productType > 1) {
-            // The TEC measurement is not part of this build; the default one stays.
-            log(LOG_LEVEL_WARN, "productType=%d: TEC measurement ret=%d", f.productType, ITA_UNSUPPORT_OPERATION);
+        m_mt->setProductType(m_productType);
+        if (f.productType > 1 && m_mt->getTECParams() == nullptr) {
+            auto *tec = new (std::nothrow) MTTEC(m_range, m_width, m_height, m_productType);
+            if (tec == nullptr) {
+                // The default measurement stays; the TEC cycle refuses without its record.
+                log(LOG_LEVEL_ERROR, "productType=%d: TEC measurement ret=%d", f.productType, ITA_OUT_OF_MEMORY);
+            } else {
+                delete m_mt;
+                m_mt = tec;
+                m_mt->setLogger(m_logger);
+                tec->getTECParams()->isDebug = isDebug ? 1 : 0;
+            }
         }
     }
     if (given(FUNC_CONF_INTERNAL_FLASH)) {

@@ -43,6 +43,9 @@ Mt_Params *ITAWrapper::params() const
 
 bool ITAWrapper::isBusy() const
 {
+    if (const IMAGE_MEASURE_STRUCT *tec = tecParams()) {
+        return tec->status[0] == 1;   // the TEC module runs its own shutter
+    }
     const Mt_Params *p = params();
     return p != nullptr && p->isShutterBusy != 0;
 }
@@ -57,7 +60,7 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
         return ITA_NULL_PTR_ERR;
     }
     if (m_productType > 1) {
-        return ITA_UNSUPPORT_OPERATION;  // the TEC cycle is not part of this build
+        return doISPTEC(reinterpret_cast<short *>(src), srcSize, res, y8, y8Len);
     }
     std::lock_guard<InstanceLock> guard(m_lock);
     isInISP = true;
@@ -99,7 +102,7 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
         isInISP = false;
         return ITA_SKIP_FRAME;
     }
-    ++g_frameCount;
+    countFrame();
 
     if (res != nullptr && !isImageProcessOff) {
         const int ret = produceOutput(frame, srcSize, res, y8, y8Len);
@@ -139,12 +142,22 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     return result;
 }
 
-void ITAWrapper::onceASecond(uint32_t now)
+bool ITAWrapper::secondDue(uint32_t now)
 {
     if (now < m_lastSensorTime) {
         m_lastSensorTime = 0;  // the clock went back
     }
-    if (m_lastSensorTime != 0 && now - m_lastSensorTime < kSensorPeriodMs) {
+    return m_lastSensorTime == 0 || now - m_lastSensorTime >= kSensorPeriodMs;
+}
+
+void ITAWrapper::countFrame()
+{
+    ++g_frameCount;
+}
+
+void ITAWrapper::onceASecond(uint32_t now)
+{
+    if (!secondDue(now)) {
         return;
     }
     readSensors();
@@ -152,6 +165,11 @@ void ITAWrapper::onceASecond(uint32_t now)
     if (!isBusy()) {
         chooseGear();
     }
+    ratePeriod(now);
+}
+
+void ITAWrapper::ratePeriod(uint32_t now)
+{
     m_rateCount = g_frameCount.exchange(0);
     if (isDebug && userFps != 0 && userFps != maxFramerate) {
         log(LOG_LEVEL_DEBUG, "isp=%d lisp=%d rateCount=%d userFps=%d", m_ispTime, lisp, m_rateCount, userFps);

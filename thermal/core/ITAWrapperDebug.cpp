@@ -24,7 +24,11 @@ int ITAWrapper::debugger(ITADebugType op, void *param)
         }
         log(LOG_LEVEL_INFO, "debugger op=%d %d", op, value);
         isDebug = value == 1;
-        params()->isDebug = static_cast<uint8_t>(value);
+        if (Mt_Params *p = params()) {
+            p->isDebug = static_cast<uint8_t>(value);
+        } else if (IMAGE_MEASURE_STRUCT *tec = tecParams()) {
+            tec->isDebug = static_cast<uint8_t>(value);
+        }
         if (m_detectorSPI != nullptr) {
             m_detectorSPI->setDebug(isDebug);
         }

@@ -77,7 +77,7 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     const auto lens = static_cast<ITAFieldAngle>(m_parser->getPH()->ucLensType);
     m_mt->loadConfig(m_config.mtConfig, m_config.mtConfigCount, m_range, lens);
     m_processor->loadConfig(&m_config, m_range, lens);
-    if (m_mode == ITA_X16 || m_mode == ITA_Y16) {
+    if ((m_mode == ITA_X16 || m_mode == ITA_Y16) && m_mt->getMtParams() != nullptr) {
         m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, m_mt->getMtParams());
     }
     // A registry without the focus motor leaves the autofocus without one.
@@ -151,9 +151,16 @@ bool ITAWrapper::createDetectorDriver()
 int ITAWrapper::loadCalibration()
 {
     if (m_internalFlash <= 0 && m_productType > 1) {
-        // TEC curve pages are not part of this build.
-        log(LOG_LEVEL_ERROR, "parsePackageData ret=%d", ITA_UNSUPPORT_OPERATION);
-        return ITA_UNSUPPORT_OPERATION;
+        const IMAGE_MEASURE_STRUCT *tec = tecParams();
+        if (tec == nullptr) {
+            return ITA_UNSUPPORT_OPERATION;   // no TEC measurement could be made
+        }
+        const int ret = m_parser->parseCurveData(m_cameraID, m_registry, static_cast<ITAFieldAngle>(tec->lens),
+                                                 m_range, tec->gear);
+        if (ret != 0) {
+            log(LOG_LEVEL_ERROR, "parseCurveData ret=%d", ret);
+        }
+        return ret;
     }
     // A switch value below 1 leaves the packages to the callbacks, as the
     // parser ignores it too.

@@ -44,6 +44,11 @@ void ITAWrapper::closeShutterForBackground()
 
 int ITAWrapper::shutterNow()
 {
+    // A TEC module runs its shutter and background itself and reports them in
+    // its parameter line: there is no shutter cycle here to start.
+    if (params() == nullptr) {
+        return ITA_UNSUPPORT_OPERATION;
+    }
     if (isBusy()) {
         log(LOG_LEVEL_WARN, "shutterNow:Shutter is busying.");
         return ITA_ERROR;
@@ -63,6 +68,9 @@ int ITAWrapper::shutterNow()
 
 int ITAWrapper::nucNow()
 {
+    if (params() == nullptr) {
+        return ITA_UNSUPPORT_OPERATION;   // as shutterNow
+    }
     if (isBusy()) {
         log(LOG_LEVEL_WARN, "nucNow:Shutter is busying.");
         return ITA_ERROR;
@@ -111,6 +119,7 @@ int ITAWrapper::collectBackground(short *frame, int bytes)
         // The module builds its own background; the parameter line reports it.
         if (m_fpgaState == 0) {
             m_fpgaState = 1;
+            m_fpgaTime = porting_get_ms();   // the parameter line's time-out counts from here
             if (isDebug) {
                 log(LOG_LEVEL_DEBUG, "UartCmdSend CMD_UPDATE_BASE success!");
             }

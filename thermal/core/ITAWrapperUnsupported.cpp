@@ -3,8 +3,6 @@
 // operation moves out of this file when its behaviour is built.
 #include "ITAWrapper.h"
 
-int ITAWrapper::updateParamLine(unsigned char *, int) { return ITA_UNSUPPORT_OPERATION; }
-
 int ITAWrapper::startCollect(ITA_COLLECT_PARAM, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::startCollectEx(ITA_COLLECT_PARAM_EX, ITACollectFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::startCalibrate(float *, float *, ITACalibrateResult *) { return ITA_UNSUPPORT_OPERATION; }
@@ -15,5 +13,3 @@ int ITAWrapper::startReview(float, ITAReviewFinish, void *) { return ITA_UNSUPPO
 int ITAWrapper::collectK(int, float, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 int ITAWrapper::saveK(int, ITACollectKFinish, void *) { return ITA_UNSUPPORT_OPERATION; }
 
-int ITAWrapper::setTECInfo(ITA_TEC_INFO) { return ITA_UNSUPPORT_OPERATION; }
-int ITAWrapper::getTECInfo(ITA_TEC_INFO *) { return ITA_UNSUPPORT_OPERATION; }

@@ -89,6 +89,28 @@ struct Parser::LineWords {
         return true;
     }
 
+    // One record of a framed line: r.s(k) and r.u(k) are its word k (0: the header).
+    struct Record {
+        const LineWords *w;
+        int at;
+        int16_t s(int k) const { return w->s(at + k); }
+        uint16_t u(int k) const { return w->u(at + k); }
+    };
+
+    // A framed line: checked whole first, identified in the log on the first
+    // line of its kind, then each record handed to visit(type, record).
+    template <typename Visit>
+    bool readFramed(const int (&need)[kEndRecordType + 1], std::atomic<unsigned> &seen, CorvelLog *logger,
+                    const char *what, Visit visit) const
+    {
+        if (!walk(need, [](int, int) {}))
+            return false;
+        if (seen.fetch_add(1) == 0)
+            logIdentity(logger, what);
+        walk(need, [&](int type, int at) { visit(type, Record{this, at}); });
+        return true;
+    }
+
     // A framed line's identification words, logged once per process and kind.
     void logIdentity(CorvelLog *logger, const char *what) const
     {
@@ -224,32 +246,27 @@ int Parser::paramLineFramed(const LineWords &w, Mt_Params &mt)
 {
     // Words each record type is read with: status 17, calibration 20, state 13.
     static constexpr int kNeed[kEndRecordType + 1] = {0, 0, 17, 20, 13};
-    if (!w.walk(kNeed, [](int, int) {}))
-        return shortLine("parseParamLine framed", w.length);
-    if (g_framedParamLines.fetch_add(1) == 0)
-        w.logIdentity(m_logger, "ParamLine");
-    w.walk(kNeed, [&](int type, int at) {
-        auto r = [&](int k) { return w.s(at + k); };
-        auto ru = [&](int k) { return w.u(at + k); };
+    const bool good = w.readFramed(kNeed, g_framedParamLines, m_logger, "ParamLine", [&](int type,
+                                                                                         const LineWords::Record &rec) {
         if (type == 2) {
-            mt.fieldType = (ru(1) >> 8) & 0xF;
-            mt.mtType = ru(1) & 0xF;
-            setLltt(ru(1) >> 15);
-            mt.centerX16 = r(2);
-            m_avgB = r(3);
+            mt.fieldType = (rec.u(1) >> 8) & 0xF;
+            mt.mtType = rec.u(1) & 0xF;
+            setLltt(rec.u(1) >> 15);
+            mt.centerX16 = rec.s(2);
+            m_avgB = rec.s(3);
             if (isColdStart())
-                mt.orinalShutterTemp = hundredths(r(9));
-            mt.realTimeShutterTemp = hundredths(r(11));
-            mt.realTimeLensTemp = hundredths(r(12));
-            mt.realTimeFpaTemp = hundredths(r(13));
-            mt.currentShutterTemp = hundredths(r(15));
-            mt.currentLensTemp = hundredths(r(17));
+                mt.orinalShutterTemp = hundredths(rec.s(9));
+            mt.realTimeShutterTemp = hundredths(rec.s(11));
+            mt.realTimeLensTemp = hundredths(rec.s(12));
+            mt.realTimeFpaTemp = hundredths(rec.s(13));
+            mt.currentShutterTemp = hundredths(rec.s(15));
+            mt.currentLensTemp = hundredths(rec.s(17));
         } else if (type == 3) {
             const bool high = mt.mtType == 2;
-            (high ? mt.highShutterCorrK : mt.lowShutterCorrK) = r(2);
-            (high ? mt.highLensCorrK : mt.lowLensCorrK) = r(4);
+            (high ? mt.highShutterCorrK : mt.lowShutterCorrK) = rec.s(2);
+            (high ? mt.highLensCorrK : mt.lowLensCorrK) = rec.s(4);
             isCorrChanged(mt.highShutterCorrK, mt.lowShutterCorrK, mt.highLensCorrK, mt.lowLensCorrK);
-            const uint16_t sw = ru(5);
+            const uint16_t sw = rec.u(5);
             mt.environCorr = (sw >> 6) & 1;
             mt.lensCorr = (sw >> 5) & 1;
             mt.shutterCorr = (sw >> 4) & 1;
@@ -257,32 +274,32 @@ int Parser::paramLineFramed(const LineWords &w, Mt_Params &mt)
             mt.emissCorr = (sw >> 1) & 1;
             mt.transCorr = sw & 1;
             mt.extraTransCorr = (sw >> 7) & 1;
-            mt.distance = (ru(7) & 0xFF) / 10.0f;
-            mt.environTemp = static_cast<float>(r(7) >> 8);   // a signed byte of whole degrees
-            mt.emiss = (ru(6) >> 8) / 100.0f;
-            mt.humidity = (ru(6) & 0xFF) / 100.0f;
-            mt.transmit = (ru(8) & 0xFF) / 100.0f;
+            mt.distance = (rec.u(7) & 0xFF) / 10.0f;
+            mt.environTemp = static_cast<float>(rec.s(7) >> 8);   // a signed byte of whole degrees
+            mt.emiss = (rec.u(6) >> 8) / 100.0f;
+            mt.humidity = (rec.u(6) & 0xFF) / 100.0f;
+            mt.transmit = (rec.u(8) & 0xFF) / 100.0f;
             float *const kfb[8] = {&mt.nearKFAuto,   &mt.nearBAuto,   &mt.farKFAuto,   &mt.farBAuto,
                                    &mt.nearKFManual, &mt.nearBManual, &mt.farKFManual, &mt.farBManual};
             for (int i = 0; i < 8; ++i)
-                *kfb[i] = r(9 + i);
-            mt.transTemp = hundredths(r(17));
-            mt.extraTransTemp = hundredths(r(18));
-            mt.extraTransmit = r(19) / 100.0f;
-            mt.reflectTemp = hundredths(r(20));
+                *kfb[i] = rec.s(9 + i);
+            mt.transTemp = hundredths(rec.s(17));
+            mt.extraTransTemp = hundredths(rec.s(18));
+            mt.extraTransmit = rec.s(19) / 100.0f;
+            mt.reflectTemp = hundredths(rec.s(20));
         } else if (type == kEndRecordType) {
-            mt.isShutterBusy = ru(1) & 1;
-            mt.isCollectingB = (ru(1) >> 3) & 1;
+            mt.isShutterBusy = rec.u(1) & 1;
+            mt.isCollectingB = (rec.u(1) >> 3) & 1;
             if (m_lltt) {
                 mt.reserved272 = mt.fieldType;   // the lens in use until the new one's data is loaded
-                mt.fieldType = ru(13) >> 8;
+                mt.fieldType = rec.u(13) >> 8;
             }
             if (mt.isDebug)
                 CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "m_lltt:%d,m_fieldType:%d,%d %d", m_lltt, mt.fieldType,
                            mt.reserved272, m_lastLltt);
         }
     });
-    return 0;
+    return good ? 0 : shortLine("parseParamLine framed", w.length);
 }
 
 int Parser::paramLineMcu1(const LineWords &w, Mt_Params &mt, bool takeShutterState)
@@ -402,36 +419,31 @@ int Parser::tecLineFramed(const LineWords &w, IMAGE_MEASURE_STRUCT &t)
 {
     // Words each record type is read with: status 17, state and burn-in 16.
     static constexpr int kNeed[kEndRecordType + 1] = {0, 0, 17, 0, 16};
-    if (!w.walk(kNeed, [](int, int) {}))
-        return shortLine("parseTECLine framed", w.length);
-    if (g_framedTecLines.fetch_add(1) == 0)
-        w.logIdentity(m_logger, "parseTECLine");
-    w.walk(kNeed, [&](int type, int at) {
-        auto r = [&](int k) { return w.s(at + k); };
-        auto ru = [&](int k) { return w.u(at + k); };
+    const bool good = w.readFramed(kNeed, g_framedTecLines, m_logger, "parseTECLine", [&](int type,
+                                                                                         const LineWords::Record &rec) {
         if (type == 2) {
-            t.gear = (ru(1) >> 4) & 0xF;
-            t.range = ru(1) & 0xF;
-            t.lens = (ru(1) >> 8) & 0xF;
-            m_avgB = t.y16Offset = r(3);
-            t.shutterTemp = hundredths(r(11));
-            t.shutterRefTemp = t.environTemp = hundredths(r(9));
-            t.lensTemp = hundredths(r(12));
-            t.lensRefTemp = hundredths(r(17));
+            t.gear = (rec.u(1) >> 4) & 0xF;
+            t.range = rec.u(1) & 0xF;
+            t.lens = (rec.u(1) >> 8) & 0xF;
+            m_avgB = t.y16Offset = rec.s(3);
+            t.shutterTemp = hundredths(rec.s(11));
+            t.shutterRefTemp = t.environTemp = hundredths(rec.s(9));
+            t.lensTemp = hundredths(rec.s(12));
+            t.lensRefTemp = hundredths(rec.s(17));
             if (t.isDebug)
-                CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "d1 %#x %#x %#x %#x", ru(1), ru(3), ru(9), ru(11));
+                CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "d1 %#x %#x %#x %#x", rec.u(1), rec.u(3), rec.u(9), rec.u(11));
         } else if (type == kEndRecordType) {
-            t.status[0] = ru(1) & 1;
-            t.status[1] = (ru(1) >> 3) & 1;
-            const uint16_t burn = ru(15);
-            const int bs = burn & 1, bf = (burn >> 1) & 1, bdt = (burn >> 2) & 0x1FF, bt = ru(16) & 0xFF;
+            t.status[0] = rec.u(1) & 1;
+            t.status[1] = (rec.u(1) >> 3) & 1;
+            const uint16_t burn = rec.u(15);
+            const int bs = burn & 1, bf = (burn >> 1) & 1, bdt = (burn >> 2) & 0x1FF, bt = rec.u(16) & 0xFF;
             m_burnInfo[0] = bs | (bf << 1) | (bdt << 2);
             m_burnInfo[1] = bt;
             if (t.isDebug) {
-                CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "d2 %#x %#x %#x %#x", ru(1), ru(13), ru(15), ru(16));
+                CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "d2 %#x %#x %#x %#x", rec.u(1), rec.u(13), rec.u(15), rec.u(16));
                 CORVEL_LOG(m_logger, LOG_LEVEL_DEBUG, "bs:%d,bf:%d,bdt:%d,bt:%d", bs, bf, bdt, bt);
             }
         }
     });
-    return 0;
+    return good ? 0 : shortLine("parseTECLine framed", w.length);
 }

@@ -1,2 +1,3 @@
 add_gtest(test_thermal_core_paramline SOURCES parser_paramline_test.cpp LIBS thermal_core)
 add_fuzzer(fuzz_thermal_core_paramline SOURCES paramline_fuzz.cpp LIBS thermal_core)
+add_gtest(test_thermal_core_tec_cycle SOURCES tec_cycle_test.cpp LIBS thermal_core sim_detector mkpackage)

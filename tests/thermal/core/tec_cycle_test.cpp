@@ -1,0 +1,338 @@
+// Modules that report through parameter lines: a simulated TEC module run end
+// to end through ITA_UpdateParamLine and ITA_ISP (curve pages, range changes,
+// shutter state, settings), and the hand-shakes of the other modules' lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ITADTD.h"
+#include "ITAHandle.h"
+#include "ITAWrapper.h"
+#include "MTBase.h"
+#include "PortingTestHooks.h"
+#include "SimDetector.h"
+#include "paramline_fixture.h"
+#include "porting.h"
+
+namespace {
+
+constexpr int kW = SimTecModule::WIDTH;
+constexpr int kH = SimTecModule::HEIGHT;
+constexpr int kCentre = kH / 2 * kW + kW / 2;
+
+class TecCycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::memset(&registry, 0, sizeof registry);
+        bench.attachTec(registry, tec);
+        bench.attachLog(registry);
+        tag3AtStart = g_memArray[3];
+        handle = ITA_Init(ITA_Y16, ITA_INDUSTRY_LOW, kW, kH, 1);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    }
+
+    void TearDown() override
+    {
+        ITA_Uninit(handle);
+        EXPECT_EQ(g_memArray[3], tag3AtStart) << "instance buffers freed";
+    }
+
+    // One frame as the application hands it over: the line, then the pixels.
+    int frame()
+    {
+        captured = tec.captureFrame();
+        const int line = ITA_UpdateParamLine(handle, captured.data(), SimTecModule::LINE_BYTES);
+        if (line != 0) {
+            return line;
+        }
+        return ITA_ISP(handle, captured.data() + SimTecModule::LINE_BYTES, kW * kH * 2, &res);
+    }
+
+    short pixel(int index) const
+    {
+        short v;
+        std::memcpy(&v, captured.data() + SimTecModule::LINE_BYTES + 2 * index, sizeof v);
+        return v;
+    }
+
+    float pointTemp(int index)
+    {
+        float t = -1000.0f;
+        EXPECT_EQ(ITA_MeasureTempPoint(handle, pixel(index), &t), ITA_OK);
+        return t;
+    }
+
+    ITAWrapper *instance() const { return instanceOf(handle); }
+    IMAGE_MEASURE_STRUCT *record() const { return instance()->measurement()->getTECParams(); }
+
+    porting_test::ScopedVirtualClock clock;
+    SimDetector bench;
+    SimTecModule tec;
+    ITA_REGISTRY registry;
+    HANDLE_T handle = 0;
+    int32_t tag3AtStart = 0;
+    std::vector<uint8_t> captured;
+    ITA_ISP_RES res{};
+};
+
+TEST_F(TecCycle, RegistrationMakesTheTecMeasurementAndLoadsItsPage)
+{
+    ASSERT_NE(record(), nullptr);
+    EXPECT_EQ(instance()->measurement()->getMtParams(), nullptr);
+    EXPECT_TRUE(bench.logged("ReadConfig OK. product=2"));
+    ASSERT_EQ(tec.pageReads().size(), 1u);
+    EXPECT_EQ(tec.pageReads()[0], (SimTecModule::PageRead{0, ITA_INDUSTRY_LOW, 0, false, 32768}));
+}
+
+TEST_F(TecCycle, FramesRunEndToEndAndMeasureTheScene)
+{
+    std::vector<float> scene(SimTecModule::PIXELS, 22.0f);
+    for (int r = 30; r < 60; ++r)
+        for (int c = 40; c < 80; ++c)
+            scene[static_cast<size_t>(r * kW + c)] = 36.5f;
+    tec.setScene(scene);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(frame(), ITA_OK) << i;
+    }
+    ASSERT_NE(res.imgDst, nullptr);
+    ASSERT_NE(res.y16Data, nullptr);
+    EXPECT_NEAR(pointTemp(kCentre), 36.5f, 0.15);
+    EXPECT_NEAR(pointTemp(5 * kW + 5), 22.0f, 0.15);
+    // The whole frame as the application measures it.
+    std::vector<float> matrix(SimTecModule::PIXELS);
+    for (ITAMatrixType type : {ITA_NORMAL_MATRIX, ITA_FAST_MATRIX}) {
+        std::vector<short> y16(SimTecModule::PIXELS);
+        for (int i = 0; i < SimTecModule::PIXELS; ++i)
+            y16[static_cast<size_t>(i)] = pixel(i);
+        ASSERT_EQ(ITA_MeasureTempMatrix(handle, y16.data(), kW, kH, 0, 0, kW, kH, 2.0f, type, matrix.data(),
+                                        SimTecModule::PIXELS), ITA_OK);
+        EXPECT_NEAR(matrix[kCentre], 36.5f, 0.2);
+        EXPECT_NEAR(matrix[0], 22.0f, 0.2);
+    }
+    // The picture is the scene's: the hot rectangle is brighter than the background.
+    const ITA_IMG_INFO &info = res.info;
+    ASSERT_GT(info.imgW, 0);
+    const unsigned char *img = res.imgDst;
+    const int bpp = info.imgDataLen / (info.imgW * info.imgH);
+    auto luma = [&](int x, int y) {
+        const unsigned char *p = img + (static_cast<size_t>(y) * info.imgW + x) * bpp;
+        return p[0] + p[1] + p[2];
+    };
+    EXPECT_GT(luma(info.imgW / 2, info.imgH / 2), luma(2, 2));
+}
+
+TEST_F(TecCycle, ALineWithAnotherRangeLoadsItsPageOnTheNextFrame)
+{
+    ASSERT_EQ(frame(), ITA_OK);
+    tec.clearPageReads();
+    tec.setRange(2);
+    tec.setLens(3);
+    tec.setGear(1);
+    tec.setUniformScene(300.0);
+    ASSERT_EQ(frame(), ITA_OK);
+    ASSERT_EQ(tec.pageReads().size(), 1u);
+    EXPECT_EQ(tec.pageReads()[0], (SimTecModule::PageRead{3, 2, 1, false, 32768}));
+    EXPECT_FALSE(instance()->isRangeChangePending());
+    EXPECT_EQ(instance()->range(), 2);
+    EXPECT_NEAR(pointTemp(kCentre), 300.0f, 0.3);
+    // The same line again changes nothing.
+    ASSERT_EQ(frame(), ITA_OK);
+    EXPECT_EQ(tec.pageReads().size(), 1u);
+}
+
+TEST_F(TecCycle, ModuleShutterAndRefusedLines)
+{
+    ASSERT_EQ(frame(), ITA_OK);
+    tec.setShutterBusy(true);
+    EXPECT_EQ(frame(), ITA_SHUTTER_CLOSING);
+    int status = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_GET_SHUTTER_STATUS, &status), ITA_OK);
+    EXPECT_EQ(status, 1);
+    tec.setShutterBusy(false);
+    EXPECT_EQ(frame(), ITA_OK);
+
+    // A line of no layout changes nothing and says so.
+    const IMAGE_MEASURE_STRUCT before = *record();
+    std::vector<uint8_t> junk(480, 0x5A);
+    EXPECT_EQ(ITA_UpdateParamLine(handle, junk.data(), 480), ITA_INVALIDE_PARAMLINE);
+    // A framed line whose records run past its end is no line either.
+    std::vector<uint8_t> cut = tec.paramLine();
+    cut[2] = 0xF0;   // payload of 240 words in a line of 240
+    EXPECT_EQ(ITA_UpdateParamLine(handle, cut.data(), 480), ITA_INVALIDE_PARAMLINE);
+    EXPECT_EQ(std::memcmp(&before, record(), sizeof before), 0);
+}
+
+TEST_F(TecCycle, SettingsRoundTripAndBurnIn)
+{
+    tec.setBurnIn(1, 0, 300, 0x42);
+    ASSERT_EQ(frame(), ITA_OK);
+    ITA_TEC_INFO info{};
+    ASSERT_EQ(ITA_GetTECInfo(handle, &info), ITA_OK);
+    EXPECT_EQ(info.burnBs, 1);
+    EXPECT_EQ(info.burnBf, 0);
+    EXPECT_EQ(info.burnBdt, 300);
+    EXPECT_EQ(info.burnBt, 0x42u);
+    EXPECT_EQ(info.correctionSwitches, 0x1FF);   // every correction on by default
+    EXPECT_EQ(info.mtType, ITA_INDUSTRY_LOW);
+
+    info.emiss = 0.95f;
+    info.reflectTemp = 30.0f;
+    info.humidity = 80;
+    info.correctionSwitches = 0x0F;
+    ASSERT_EQ(ITA_SetTECInfo(handle, info), ITA_OK);
+    EXPECT_FLOAT_EQ(record()->emiss, 0.95f);
+    EXPECT_FLOAT_EQ(record()->reflectTemp, 30.0f);
+    EXPECT_EQ(record()->humidity, 80);
+    EXPECT_EQ(record()->emissCorr, 1);
+    EXPECT_EQ(record()->distanceCorr, 0);
+    EXPECT_FALSE(instance()->isRangeChangePending());   // same range and lens: same page
+    ITA_TEC_INFO back{};
+    ASSERT_EQ(ITA_GetTECInfo(handle, &back), ITA_OK);
+    EXPECT_EQ(back.correctionSwitches, 0x0F);
+    EXPECT_FLOAT_EQ(back.emiss, 0.95f);
+
+    info.emiss = 0.005f;
+    EXPECT_EQ(ITA_SetTECInfo(handle, info), ITA_ARG_OUT_OF_RANGE);
+    // The module's lines keep the user's reflected temperature.
+    ASSERT_EQ(frame(), ITA_OK);
+    EXPECT_FLOAT_EQ(record()->reflectTemp, 30.0f);
+}
+
+TEST_F(TecCycle, ChangeGearIsThePage)
+{
+    int manual = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_AUTO_GEARS, &manual), ITA_OK);
+    tec.clearPageReads();
+    int page = 0;
+    EXPECT_EQ(ITA_BaseControl(handle, ITA_CHANGE_GEAR, &page), ITA_INACTIVE_CALL);
+    page = 2;
+    EXPECT_EQ(ITA_BaseControl(handle, ITA_CHANGE_GEAR, &page), ITA_OK);
+    ASSERT_EQ(tec.pageReads().size(), 1u);
+    EXPECT_EQ(tec.pageReads()[0].page, 2);
+    EXPECT_EQ(record()->gear, 2);
+}
+
+TEST(TecRegistration, WithoutAPageTheMeasurementIsNotReady)
+{
+    porting_test::ScopedVirtualClock clock;
+    SimDetector bench;
+    SimTecModule tec;
+    tec.failPageReads(ITA_READ_PACKAGE_ERROR);
+    ITA_REGISTRY registry{};
+    bench.attachTec(registry, tec, true);
+    const HANDLE_T h = ITA_Init(ITA_Y16, ITA_INDUSTRY_LOW, kW, kH, 1);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(ITA_Register(h, &registry), ITA_READ_PACKAGE_ERROR);
+    ASSERT_FALSE(tec.pageReads().empty());
+    EXPECT_TRUE(tec.pageReads()[0].ex);
+    float t = 0.0f;
+    EXPECT_EQ(ITA_MeasureTempPoint(h, 100, &t), ITA_MT_NOT_READY);
+    ITA_Uninit(h);
+}
+
+TEST(TecInfo, ModulesWithoutTheRecordRefuse)
+{
+    const HANDLE_T h = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, kW, kH, 1);
+    ASSERT_NE(h, 0u);
+    ITA_TEC_INFO info{};
+    info.emiss = 1.0f;
+    info.distance = 1.0f;
+    info.windowTransmit = 1.0f;
+    EXPECT_EQ(ITA_SetTECInfo(h, info), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(ITA_GetTECInfo(h, &info), ITA_UNSUPPORT_OPERATION);
+    ITA_Uninit(h);
+}
+
+// ---- Lines of the other modules ----
+
+// A product-0 module in the mode whose FPGA builds the background: the first
+// frame starts a NUC, whose shutter cycle waits for the module's new base.
+class FpgaHandshake : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bench.attachLog(registry);
+        handle = ITA_Init(ITA_FPGA_Y16, ITA_INDUSTRY_LOW, kFW, kFH, 1);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(ITA_Register(handle, &registry), ITA_HAL_UNREGISTER);   // no package: the line alone is tested
+    }
+    void TearDown() override { ITA_Uninit(handle); }
+
+    int isp() { return ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), kFW * kFH * 2, &res); }
+    int line(bool baseUpdating)
+    {
+        paramline::Line l(120);
+        l.set(9, baseUpdating ? 0x8000 : 0);
+        return ITA_UpdateParamLine(handle, l.data(), l.bytes());
+    }
+
+    static constexpr int kFW = 160, kFH = 120;
+    porting_test::ScopedVirtualClock clock;
+    SimDetector bench;
+    ITA_REGISTRY registry{};
+    HANDLE_T handle = 0;
+    std::vector<short> pixels = std::vector<short>(kFW * kFH, 100);
+    ITA_ISP_RES res{};
+};
+
+TEST_F(FpgaHandshake, BaseFlagSetThenClearFinishesTheCycle)
+{
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);   // the first NUC starts
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);   // the hand-shake begins
+    ASSERT_EQ(line(true), 0);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+    ASSERT_EQ(line(false), 0);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);   // this frame opens the shutter and finishes
+    EXPECT_EQ(isp(), ITA_OK);
+    EXPECT_FALSE(bench.logged("Background collect Timeout"));
+}
+
+TEST_F(FpgaHandshake, WithoutTheFlagTheCycleEndsAfter1500ms)
+{
+    isp();
+    isp();
+    ASSERT_EQ(line(false), 0);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+    porting_test::advanceVirtualClock(1'501'000);
+    ASSERT_EQ(line(false), 0);
+    EXPECT_TRUE(bench.logged("MODE_FPGA_Y16 Background collect Timeout:isFPGAB=0"));
+    isp();
+    EXPECT_EQ(isp(), ITA_OK);
+}
+
+TEST(McuLine, ARangeInTheLineIsARangeChange)
+{
+    porting_test::ScopedVirtualClock clock;
+    const HANDLE_T h = ITA_Init(ITA_MCU_X16, ITA_INDUSTRY_LOW, kW, kH, 1);
+    ASSERT_NE(h, 0u);
+    ITAWrapper *w = instanceOf(h);
+    paramline::Line l(120);
+    l.set({{9, 10000}, {10, 10000}, {11, 16000}, {48, 1}});
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    EXPECT_FALSE(w->isRangeChangePending());
+    l.set(48, 2);
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    EXPECT_TRUE(w->isRangeChangePending());
+    EXPECT_EQ(w->range(), ITA_INDUSTRY_HIGH);
+    ITA_Uninit(h);
+}
+
+TEST(McuLine, ALineShortOfItsRangesValuesIsRefused)
+{
+    porting_test::ScopedVirtualClock clock;
+    // Product type 0: the high range's calibration values sit at words 238..241.
+    const HANDLE_T h = ITA_Init(ITA_MCU_X16, ITA_INDUSTRY_HIGH, 160, 120, 1);
+    ASSERT_NE(h, 0u);
+    paramline::Line l(242);
+    l.set({{9, 10000}, {238, 21}, {239, 10300}, {240, 22}, {241, 10400}});
+    EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), 2 * 241), ITA_INVALIDE_PARAMLINE);
+    ITA_MEASURE_INFO info{};
+    EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    (void)info;
+    ITA_Uninit(h);
+}
+
+}  // namespace
