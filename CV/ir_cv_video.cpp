@@ -124,15 +124,11 @@ int ir_video_init(void)
     if (nplanes < 1)
         return fail_closed(" no capture plane");
 
-    v4l2_requestbuffers req;
-    std::memset(&req, 0, sizeof req);
-    req.count = kRequestedBuffers;
-    req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE;
-    req.memory = V4L2_MEMORY_MMAP;
-    if (board_dev_ioctl(ir_video_fd, VIDIOC_REQBUFS, &req) < 0)
+    const int granted = board_dev_request_buffers(ir_video_fd, V4L2_BUF_TYPE_VIDEO_CAPTURE_MPLANE, kRequestedBuffers);
+    if (granted < 0)
         return fail_closed(" VIDIOC_REQBUFS failed");
 
-    if (!map_buffers(static_cast<int>(req.count))) {
+    if (!map_buffers(granted)) {
         ir_video_close();
         return -1;
     }

@@ -3,7 +3,9 @@
 #include "board_path.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <linux/videodev2.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -113,4 +115,16 @@ int board_dev_unmap(int fd, void *addr, size_t len)
 {
     CharDevice *device = peer_of(fd);
     return device ? device->unmap(addr, len) : ::munmap(addr, len);
+}
+
+int board_dev_request_buffers(int fd, unsigned buf_type, unsigned count)
+{
+    v4l2_requestbuffers req;
+    std::memset(&req, 0, sizeof req);
+    req.count = count;
+    req.type = buf_type;
+    req.memory = V4L2_MEMORY_MMAP;
+    if (board_dev_ioctl(fd, VIDIOC_REQBUFS, &req) < 0)
+        return -1;
+    return static_cast<int>(req.count);
 }

@@ -32,6 +32,10 @@ ssize_t board_dev_write(int fd, const void *buf, size_t len);
 void *board_dev_map(int fd, size_t len, off_t offset);
 int board_dev_unmap(int fd, void *addr, size_t len);
 
+// V4L2 capture: asks for `count` memory-mapped buffers on queue `buf_type`.
+// The number the driver granted, or -1 with errno.
+int board_dev_request_buffers(int fd, unsigned buf_type, unsigned count);
+
 // Puts `device` (not owned) in place of the device file `abs_path` for every
 // later open; null gives the path back to the kernel. Descriptors already open
 // keep the device they were opened on.

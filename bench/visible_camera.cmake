@@ -1,0 +1,1 @@
+add_bench(visible_camera_bench SOURCES visible_camera_bench.cpp LIBS camera sim_devices)
