@@ -1,6 +1,7 @@
 #pragma once
 // Inside the interface core: the tables of ui_pages.cpp and the helpers the
 // core's files share. Pages use ui.h.
+#include "language.h"
 #include "lvgl.h"
 #include "ui.h"
 
@@ -42,6 +43,10 @@ extern uint8_t boot_complete;
 // 250x132 dialog window on it, the look every dialog shares; returns the mask,
 // the window in `*win`.
 lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **win);
+// A dialog's Cancel or Confirm button: 100x24 at (x, y) in the window,
+// #3B3B3B without border or shadow, the text in white 14 px centred; `cb` runs
+// on LV_EVENT_RELEASED with `user_data`.
+lv_obj_t *ui_dialog_button(lv_obj_t *win, lv_coord_t x, lv_coord_t y, TEXT_ID text, lv_event_cb_t cb, void *user_data);
 // A white label in a font, with centred text.
 lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text);
 // Clears `*slot` when the object is deleted: a timer holding the object in its

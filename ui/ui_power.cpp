@@ -55,20 +55,6 @@ void poweroff_btn_click_event_cb(lv_event_t *e)
     lv_obj_del(mask);
 }
 
-lv_obj_t *dialog_button(lv_obj_t *win, lv_coord_t x, TEXT_ID text, lv_obj_t *mask)
-{
-    lv_obj_t *btn = lv_btn_create(win);
-    lv_obj_set_size(btn, 100, 24);
-    lv_obj_set_pos(btn, x, 72);
-    lv_obj_set_style_border_width(btn, 0, 0);
-    lv_obj_set_style_shadow_width(btn, 0, 0);
-    lv_obj_set_style_bg_color(btn, lv_color_hex(0x3B3B3B), 0);
-    lv_obj_t *label = ui_white_label(btn, font_info_14.font, get_label_text(text));
-    lv_obj_center(label);
-    lv_obj_add_event_cb(btn, poweroff_btn_click_event_cb, LV_EVENT_RELEASED, mask);
-    return btn;
-}
-
 // Ends the countdown: the warning goes, the keys are free again.
 void end_countdown(lv_timer_t *timer)
 {
@@ -139,6 +125,20 @@ lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **w
     return mask;
 }
 
+lv_obj_t *ui_dialog_button(lv_obj_t *win, lv_coord_t x, lv_coord_t y, TEXT_ID text, lv_event_cb_t cb, void *user_data)
+{
+    lv_obj_t *btn = lv_btn_create(win);
+    lv_obj_set_size(btn, 100, 24);
+    lv_obj_set_pos(btn, x, y);
+    lv_obj_set_style_border_width(btn, 0, 0);
+    lv_obj_set_style_shadow_width(btn, 0, 0);
+    lv_obj_set_style_bg_color(btn, lv_color_hex(0x3B3B3B), 0);
+    lv_obj_t *label = ui_white_label(btn, font_info_14.font, get_label_text(text));
+    lv_obj_center(label);
+    lv_obj_add_event_cb(btn, cb, LV_EVENT_RELEASED, user_data);
+    return btn;
+}
+
 namespace {
 void clear_slot_cb(lv_event_t *e) { *static_cast<void **>(lv_event_get_user_data(e)) = nullptr; }
 }  // namespace
@@ -152,8 +152,8 @@ void Show_Poweroff_win(void)
     lv_obj_move_foreground(mask);
     lv_obj_t *title = ui_white_label(win, font_info_14.font, get_label_text(TEXT_ID_CONFIRM_SHUTDOWN));
     lv_obj_align(title, LV_ALIGN_CENTER, 0, -10);
-    poweroff_win.btn_no = dialog_button(win, 0, TEXT_ID_CANCEL, mask);
-    poweroff_win.btn_yes = dialog_button(win, 115, TEXT_ID_CONFIRM, mask);
+    poweroff_win.btn_no = ui_dialog_button(win, 0, 72, TEXT_ID_CANCEL, poweroff_btn_click_event_cb, mask);
+    poweroff_win.btn_yes = ui_dialog_button(win, 115, 72, TEXT_ID_CONFIRM, poweroff_btn_click_event_cb, mask);
 }
 
 void Show_low_power_warning(void)

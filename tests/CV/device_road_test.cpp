@@ -3,6 +3,7 @@
 // the library's cycle, the centre point, the matrix, the ring and the picture.
 #include "SimHardware.h"
 #include "SimScene.h"
+#include "glue_road.h"
 #include "ir_cv_120_90.h"
 #include "ir_cv_frame.h"
 #include "sim/sim_fixture.h"
@@ -37,41 +38,18 @@ protected:
             d.frames().setNoise(1.5, 11);
             d.sensors().setTemps({25.0, 25.0, 25.0});
         });
-        hw->capture().setPeriodUs(0);
-        ASSERT_TRUE(hw->layoutRoot());
-        hw->install();
+        ASSERT_TRUE(glue_road_install(*hw));
         shutter_open = 0;
-        is_calibadpoint = 0;
         picture.assign(IR_IMG_BYTES, 0);
         ir_img_data = picture.data();
         config_init();
         config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
-        // The simulated scene is made of black bodies at 0.5 m.
-        config_get()->measurement.emissivity = 100;
-        config_get()->measurement.distance = 50;
-        testing::internal::CaptureStdout();
-        ir_sdk_init();
-        ASSERT_NE(instance, 0u);
-        ir_frame_begin(&thread);
-        testing::internal::GetCapturedStdout();
-        float probe = 0;
-        if (ITA_MeasureTempPoint(instance, 0, &probe) == ITA_UNSUPPORT_OPERATION)
+        if (!glue_road_bring_up(&thread))
             GTEST_SKIP() << "the library does not measure yet";
     }
     void TearDown() override
     {
-        testing::internal::CaptureStdout();
-        ir_sdk_Uninit();
-        ir_i2c_close();
-        testing::internal::GetCapturedStdout();
-        std::free(tempMatrix);
-        std::free(srcData);
-        tempMatrix = nullptr;
-        srcData = nullptr;
-        if (frame_fd) {
-            std::fclose(frame_fd);
-            frame_fd = nullptr;
-        }
+        glue_road_tear_down();
         ir_img_data = nullptr;
         hw.reset();
         SimBoardTest::TearDown();

@@ -1,5 +1,6 @@
 // Bring-up of the library on the simulated board: the devices, the packages,
 // the order of the library calls and the settings written back.
+#include "glue_road.h"
 #include "hardware_fixture.h"
 #include "support/case_name.h"
 
@@ -21,14 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        std::free(srcData);
-        std::free(tempMatrix);
-        srcData = nullptr;
-        tempMatrix = nullptr;
-        if (frame_fd) {
-            std::fclose(frame_fd);
-            frame_fd = nullptr;
-        }
+        glue_buffers_free();
         HardwareTest::TearDown();
     }
     std::string init()

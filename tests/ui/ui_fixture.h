@@ -73,8 +73,9 @@ protected:
         picture.assign(IR_IMG_BYTES, 0);
         ir_img_data = picture.data();
         data_ready_flag = 0;
-        pump_on = true;
-        pump = std::thread([this] { run_pump(); });
+        pump_on = pump_pictures();
+        if (pump_on)
+            pump = std::thread([this] { run_pump(); });
         gui_backend_init();
         ui_forget_state();
     }
@@ -94,6 +95,8 @@ protected:
         SimBoardTest::TearDown();
     }
 
+    // False for a test that runs the real frame cycle instead.
+    virtual bool pump_pictures() const { return true; }
     // The frame thread's side of the hand-off: a picture is always waiting.
     void run_pump()
     {
@@ -120,6 +123,23 @@ protected:
         pthread_mutex_unlock(&buffer_mutex);
     }
 
+    // A new graphics library and interface state, as at power-on; the settings
+    // and the board stay.
+    static void restart_gui()
+    {
+        gui_backend_deinit();
+        ui_forget_state();
+        gui_backend_init();
+    }
+    // The region box shown at the next build of the thermal view.
+    static void show_box(lv_coord_t x, lv_coord_t y, lv_coord_t w, lv_coord_t h)
+    {
+        interface_flags.show_select_box_flag = 1;
+        interface_flags.select_box_pos_x = x;
+        interface_flags.select_box_pos_y = y;
+        interface_flags.select_box_width = w;
+        interface_flags.select_box_height = h;
+    }
     // The boot screen and its 2.1 s, then the thermal view.
     void boot()
     {

@@ -1,0 +1,329 @@
+// The thermal view's overlays from a temperature matrix put into the ring:
+// alarm windows, the placement of the extreme marks and their labels, the box
+// and its region marks, the meter bar, the state kept across visits and the
+// first-start language dialog.
+#include "dvom_7502.h"
+#include "ui_fixture.h"
+#include "ui_img.h"
+
+namespace {
+
+struct Cell {
+    int c, r;
+    float t;
+};
+
+class HomePage : public UiTest {
+protected:
+    // A matrix of `base` degrees with the given cells, as the newest in the ring.
+    static void put_matrix(float base, std::initializer_list<Cell> cells)
+    {
+        FrameBuffer *slot = Camera_Get_Free_Buffer();
+        for (int i = 0; i < RING_MATRIX_FLOATS; ++i)
+            slot->tempdata[i] = base;
+        for (const Cell &c : cells)
+            slot->tempdata[c.r * 120 + c.c] = c.t;
+        Camera_Commit_Buffer(slot);
+    }
+    static Point screen(int c, int r) { return {c * 320 / 120, r * 240 / 90}; }
+    // Runs one refresh of the view.
+    static void refresh() { gui_backend_run(1000); }
+    static lv_coord_t x(lv_obj_t *o)
+    {
+        lv_obj_update_layout(o);
+        return lv_obj_get_x(o);
+    }
+    static lv_coord_t y(lv_obj_t *o)
+    {
+        lv_obj_update_layout(o);
+        return lv_obj_get_y(o);
+    }
+};
+
+TEST_F(HomePage, AlarmWindows)
+{
+    struct {
+        bool low_on, high_on;
+        int low, high;
+        float min, max;
+        bool low_shown, high_shown;
+        lv_coord_t high_y;
+    } const cases[] = {
+        {true, true, 20, 30, 15, 35, true, true, ALARM_WIN_Y_BELOW},  // both: high below low
+        {true, true, 20, 30, 25, 35, false, true, ALARM_WIN_Y},
+        {true, true, 20, 30, 15, 28, true, false, ALARM_WIN_Y},
+        {true, true, 20, 30, 20, 30, true, true, ALARM_WIN_Y_BELOW},  // limits reached exactly
+        {true, true, 20, 30, 20.1f, 29.9f, false, false, ALARM_WIN_Y},
+        {false, true, 20, 30, 15, 35, false, true, ALARM_WIN_Y},  // low alarm off
+        {true, false, 20, 30, 15, 35, true, false, ALARM_WIN_Y},
+    };
+    boot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "low " << c.low_on << " " << c.min << "<=" << c.low << ", high "
+                                        << c.high_on << " " << c.max << ">=" << c.high);
+        config_get()->temperature.alarms = {c.high_on, c.high, c.low_on, c.low};
+        put_matrix(25, {{10, 10, c.min}, {100, 70, c.max}});
+        refresh();
+        EXPECT_EQ(visible(home.low_temp_info_win), c.low_shown);
+        EXPECT_EQ(visible(home.high_temp_info_win), c.high_shown);
+        if (c.low_shown) {
+            EXPECT_EQ(y(home.low_temp_info_win), ALARM_WIN_Y);
+        }
+        if (c.high_shown) {
+            EXPECT_EQ(y(home.high_temp_info_win), c.high_y);
+        }
+    }
+}
+
+TEST_F(HomePage, AlarmWindowSizeFollowsTheLanguage)
+{
+    struct {
+        SYSTEMLANGUAGE lang;
+        lv_coord_t w, h;
+        const char *text;
+    } const cases[] = {{LANGUAGE_CHINESE, 110, 34, "高温报警！"}, {LANGUAGE_ENGLISH, 130, 35, "High Temp Alarm!"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        restart_gui();
+        config_get()->system.language = c.lang;
+        boot();
+        lv_obj_update_layout(home.high_temp_info_win);
+        EXPECT_EQ(lv_obj_get_width(home.high_temp_info_win), c.w);
+        EXPECT_EQ(lv_obj_get_height(home.high_temp_info_win), c.h);
+        EXPECT_NE(gui_backend_find_label(home.high_temp_info_win, c.text), nullptr);
+    }
+}
+
+TEST_F(HomePage, ExtremeLabelSideByPlace)
+{
+    struct {
+        Point p;
+        MarkLabelSide side;
+    } const cases[] = {
+        {{160, 120}, MARK_LABEL_ABOVE}, {{160, 29}, MARK_LABEL_BELOW}, {{160, 30}, MARK_LABEL_ABOVE},
+        {{29, 120}, MARK_LABEL_RIGHT},  {{30, 120}, MARK_LABEL_ABOVE}, {{290, 120}, MARK_LABEL_ABOVE},
+        {{291, 120}, MARK_LABEL_LEFT},  {{10, 10}, MARK_LABEL_BELOW},  {{300, 5}, MARK_LABEL_BELOW},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
+        EXPECT_EQ(mark_label_side(c.p), c.side);
+    }
+}
+
+TEST_F(HomePage, ExtremeMarksSitOnTheirPointsWithTheLabelAwayFromTheEdge)
+{
+    struct {
+        Cell hot;
+        MarkLabelSide side;
+    } const cases[] = {
+        {{60, 45, 50}, MARK_LABEL_ABOVE},
+        {{60, 5, 50}, MARK_LABEL_BELOW},
+        {{3, 45, 50}, MARK_LABEL_RIGHT},
+        {{115, 45, 50}, MARK_LABEL_LEFT},
+    };
+    boot();
+    for (const auto &c : cases) {
+        const Point p = screen(c.hot.c, c.hot.r);
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        put_matrix(25, {c.hot, {30, 60, 10}});
+        refresh();
+        lv_obj_t *img = home.img_max_temp, *label = home.label_max_temp;
+        EXPECT_EQ(x(img), p.x - 8);
+        EXPECT_EQ(y(img), p.y - 8);
+        const lv_coord_t lw = lv_obj_get_width(label), lh = lv_obj_get_height(label);
+        switch (c.side) {
+        case MARK_LABEL_ABOVE:
+            EXPECT_EQ(y(label), y(img) - 15);
+            EXPECT_EQ(x(label), x(img) + 8 - lw / 2);
+            break;
+        case MARK_LABEL_BELOW:
+            EXPECT_EQ(y(label), y(img) + 16);
+            EXPECT_EQ(x(label), x(img) + 8 - lw / 2);
+            break;
+        case MARK_LABEL_RIGHT:
+            EXPECT_EQ(x(label), x(img) + 16);
+            EXPECT_EQ(y(label), y(img) + 8 - lh / 2 + 1);
+            break;
+        case MARK_LABEL_LEFT:
+            EXPECT_EQ(x(label), x(img) - lw);
+            EXPECT_EQ(y(label), y(img) + 8 - lh / 2 + 1);
+            break;
+        }
+        EXPECT_STREQ(lv_label_get_text(label), "50.0℃");
+        EXPECT_STREQ(lv_label_get_text(home.label_min_temp), "10.0℃");
+        EXPECT_STREQ(lv_label_get_text(top_toolbar.right_F), "50.0℃");
+        EXPECT_STREQ(lv_label_get_text(top_toolbar.left_F), "10.0℃");
+    }
+}
+
+TEST_F(HomePage, RegionIsTheBoxItselfAndItsMarksSitOnTheExtremes)
+{
+    show_box(100, 60, 80, 60);
+    boot();
+    // Inside the box near its top-left corner, and hotter just outside its
+    // bottom-right corner, where a region shifted by the handles' 15 px would reach.
+    const Cell inside_hot = {38, 23, 40}, inside_cold = {66, 44, 12}, outside = {70, 47, 60};
+    put_matrix(25, {inside_hot, inside_cold, outside, {5, 80, 0}});
+    refresh();
+    const Point hot = screen(inside_hot.c, inside_hot.r), cold = screen(inside_cold.c, inside_cold.r);
+    ASSERT_TRUE(visible(home.high_temp_mark));
+    EXPECT_STREQ(lv_label_get_text(home.high_temp_mark_label), "40.0℃");
+    EXPECT_STREQ(lv_label_get_text(home.low_temp_mark_label), "12.0℃");
+    EXPECT_EQ(x(home.high_temp_mark) + 8, hot.x);
+    EXPECT_EQ(y(home.high_temp_mark) + 8, hot.y);
+    EXPECT_EQ(x(home.low_temp_mark) + 8, cold.x);
+    EXPECT_EQ(y(home.low_temp_mark) + 8, cold.y);
+    EXPECT_EQ(y(home.high_temp_mark_label) + lv_obj_get_height(home.high_temp_mark_label), y(home.high_temp_mark));
+}
+
+TEST_F(HomePage, GlobalMarksInsideTheShownBoxAreHidden)
+{
+    struct {
+        bool box;
+        bool mark_on;  // the maximum's mark switched on in the settings
+        Cell hot;
+        bool shown;
+    } const cases[] = {
+        {true, true, {50, 30, 60}, false},   // (133, 80): inside the box
+        {true, true, {37, 22, 60}, false},   // (98, 58): inside, edges included
+        {true, true, {100, 80, 60}, true},   // outside
+        {false, true, {50, 30, 60}, true},   // box hidden: nothing changes
+        {true, false, {100, 80, 60}, false},  // switched off stays off
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box << c.mark_on << " " << c.hot.c << "," << c.hot.r);
+        restart_gui();
+        interface_flags.show_select_box_flag = c.box;
+        interface_flags.select_box_pos_x = 98;
+        interface_flags.select_box_pos_y = 58;
+        config_get()->temperature.max_temp_mark = c.mark_on;
+        boot();
+        put_matrix(25, {c.hot});
+        refresh();
+        EXPECT_EQ(visible(home.img_max_temp), c.shown);
+        EXPECT_EQ(visible(home.label_max_temp), c.shown);
+    }
+}
+
+TEST_F(HomePage, HandlesSitOnTheBoxCorners)
+{
+    interface_flags.show_select_box_flag = 1;
+    interface_flags.show_corner_circles_flag = 1;
+    interface_flags.select_box_pos_x = 40;
+    interface_flags.select_box_pos_y = 50;
+    boot();
+    const Point corners[4] = {{40, 50}, {120, 50}, {40, 110}, {120, 110}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(visible(home.corner_circles_btn[i]));
+        EXPECT_EQ(x(home.corner_circles_btn[i]) + 15, corners[i].x);
+        EXPECT_EQ(y(home.corner_circles_btn[i]) + 15, corners[i].y);
+    }
+}
+
+TEST_F(HomePage, TheViewComesBackAsItWasLeft)
+{
+    show_box(40, 50, 90, 70);
+    interface_flags.show_corner_circles_flag = 1;
+    interface_flags.show_drag_mark_flag = 1;
+    interface_flags.drag_mark_pos_x = 200;
+    interface_flags.drag_mark_pos_y = 150;
+    interface_flags.multimeter_flag = 1;
+    config_get()->color_mode = COLOR_LAVA;
+    boot();
+    put_matrix(25, {{30, 30, 33}});  // (80, 80): inside the box
+    refresh();
+    lv_obj_set_pos(home.select_box, 60, 70);
+    lv_obj_add_flag(home.corner_circles_btn[0], LV_OBJ_FLAG_HIDDEN);
+    del_current_page();
+    EXPECT_EQ(ui_FRAMETimer, nullptr);
+    EXPECT_EQ(home.select_box, nullptr);
+    pages[HOME_PAGE].show_func();
+    EXPECT_TRUE(visible(home.select_box));
+    EXPECT_EQ(x(home.select_box), 60);
+    EXPECT_EQ(y(home.select_box), 70);
+    EXPECT_EQ(lv_obj_get_width(home.select_box), 90);
+    EXPECT_EQ(lv_obj_get_height(home.select_box), 70);
+    EXPECT_FALSE(visible(home.corner_circles_btn[0]));
+    EXPECT_TRUE(visible(home.label_mark));
+    EXPECT_EQ(x(home.label_mark), 200);
+    EXPECT_EQ(y(home.label_mark), 150);
+    EXPECT_TRUE(visible(home.bottom_tool_bar));
+    EXPECT_EQ(lv_img_get_src(top_toolbar.swatches), &lava_icon);
+    // The region marks show what the last refresh found before the page went.
+    EXPECT_STREQ(lv_label_get_text(home.high_temp_mark_label), "33.0℃");
+    EXPECT_NE(ui_FRAMETimer, nullptr);
+}
+
+TEST_F(HomePage, SwatchIndexOutsideThePalettesShowsNone)
+{
+    boot();
+    set_swatches(3);
+    EXPECT_EQ(lv_img_get_src(top_toolbar.swatches), &iron_red_icon);
+    for (int bad : {0, 8, -1}) {
+        set_swatches(bad);
+        EXPECT_EQ(lv_img_get_src(top_toolbar.swatches), &iron_red_icon) << bad;
+    }
+}
+
+TEST_F(HomePage, MeterBarShowsTheReadingOrTheMetersState)
+{
+    struct {
+        uint8_t state;
+        float value;
+        uint8_t decimals;
+        uint8_t unit;
+        const char *text;
+    } const cases[] = {
+        {DVOM_STATE_NUMBER, 12.345f, 3, 0, "12.345"},
+        {DVOM_STATE_NUMBER, 0.5f, 1, 0, "0.5"},
+        {DVOM_STATE_OL, 0, 0, 0, nullptr},
+    };
+    interface_flags.multimeter_flag = 1;
+    boot();
+    EXPECT_TRUE(visible(home.bottom_tool_bar));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        dvom.numerical_state = c.state;
+        dvom.current.value = c.value;
+        dvom.current.decimal_point = c.decimals;
+        dvom.current.unit_ = c.unit;
+        refresh();
+        EXPECT_STREQ(lv_label_get_text(bottom_toolbar.voltage_label), c.text ? c.text : numerical_state_str[c.state]);
+        EXPECT_STREQ(lv_label_get_text(bottom_toolbar.label_voltage_unit), unit_str[c.unit]);
+    }
+    dvom.numerical_state = DVOM_STATE_NUMBER;
+}
+
+TEST_F(HomePage, FirstStartAsksForTheLanguageWithTheKeysLocked)
+{
+    struct {
+        const char *choice;
+        uint8_t lang;
+    } const cases[] = {{"English", LANG_EN}, {"中文", LANG_CN}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        restart_gui();
+        config_get()->system.first_set_language = true;
+        config_get()->system.language = c.lang == LANG_EN ? LANGUAGE_CHINESE : LANGUAGE_ENGLISH;
+        boot();
+        ASSERT_NE(home.language_choice_win, nullptr);
+        EXPECT_NE(find("Language"), nullptr);
+        EXPECT_EQ(key_lock, 1);
+        press(KEY_CODE_CAPTURE);
+        EXPECT_TRUE(pictures().empty());
+        gui_backend_click_obj(find(c.choice));
+        EXPECT_EQ(home.language_choice_win, nullptr);
+        EXPECT_EQ(find("Language"), nullptr);
+        EXPECT_EQ(key_lock, 0);
+        EXPECT_EQ(interface_flags.language_flag, c.lang);
+        // Stored: the next start reads it back.
+        SystemConfig stored;
+        set_default_config(&stored);
+        ASSERT_EQ(load_config((root_ + CONFIG_FILE).c_str(), &stored), 0);
+        EXPECT_EQ(stored.system.language, c.lang);
+        EXPECT_FALSE(stored.system.first_set_language);
+    }
+}
+
+}  // namespace
