@@ -578,7 +578,12 @@ void home_page_timer_cb(lv_timer_t *)
     ui_update_battery_level(top_toolbar.battery);
 }
 
-void Show_save_pic(void) { show_notice(is_sdcard_mounted() ? TEXT_ID_IMAGE_SAVED : TEXT_ID_NO_SDCARD, 106, 28, 7); }
+void Show_save_pic(void) { show_capture_result(is_sdcard_mounted()); }
+
+// A picture that could not be written (card full or gone mid-write, no memory
+// for the snapshot) must not be reported as saved; the card notice is the
+// nearest the device has to say it.
+void show_capture_result(int saved) { show_notice(saved ? TEXT_ID_IMAGE_SAVED : TEXT_ID_NO_SDCARD, 106, 28, 7); }
 
 void Show_high_low_temp_info_win(void) {}
 

@@ -66,6 +66,9 @@ void Show_home_main_win(void);
 void Home_page_deinit(void);
 // The capture notice: "Image Saved", or "No SD card" when no card is there.
 void Show_save_pic(void);
+// The capture notice for a capture whose outcome is known: "Image Saved" only
+// when the picture was written, else the card notice "No SD card".
+void show_capture_result(int saved);
 // Shows palette swatch index - 1 (1..7) in the top bar.
 void set_swatches(int index);
 // Puts the four handles on the box corners.

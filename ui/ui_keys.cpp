@@ -60,6 +60,7 @@ void calibrating_popup_timer_cb(lv_timer_t *timer)
 void capture(void)
 {
     std::puts("press camera key in HOME_PAGE");
+    int saved = 0;
     if (is_sdcard_mounted()) {
         std::puts("Mounted");
         char name[256];
@@ -67,7 +68,7 @@ void capture(void)
             lv_img_dsc_t *shot = lv_snapshot_take(lv_scr_act(), LV_IMG_CF_TRUE_COLOR);
             // Out of graphics memory there is no picture to write.
             if (shot) {
-                save_jpeg(name, shot->data, 320, 240, 90);
+                saved = save_jpeg(name, shot->data, 320, 240, 90) == 0;
                 lv_snapshot_free(shot);
             } else {
                 std::fprintf(stderr, "capture: no snapshot of the screen\n");
@@ -76,7 +77,7 @@ void capture(void)
     } else {
         std::puts("Not mounted");
     }
-    Show_save_pic();
+    show_capture_result(saved);
 }
 
 void factory_count(void)

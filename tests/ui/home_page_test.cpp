@@ -64,6 +64,8 @@ TEST_F(HomePage, AlarmWindows)
         config_get()->temperature.alarms = {c.high_on, c.high, c.low_on, c.low};
         put_matrix(25, {{10, 10, c.min}, {100, 70, c.max}});
         refresh();
+        if (c.low_shown && c.high_shown)
+            save_screen("ui_both_alarms.png");
         EXPECT_EQ(visible(home.low_temp_info_win), c.low_shown);
         EXPECT_EQ(visible(home.high_temp_info_win), c.high_shown);
         if (c.low_shown) {
@@ -309,6 +311,7 @@ TEST_F(HomePage, FirstStartAsksForTheLanguageWithTheKeysLocked)
         boot();
         ASSERT_NE(home.language_choice_win, nullptr);
         EXPECT_NE(find("Language"), nullptr);
+        save_screen("ui_language_dialog.png");
         EXPECT_EQ(key_lock, 1);
         press(KEY_CODE_CAPTURE);
         EXPECT_TRUE(pictures().empty());

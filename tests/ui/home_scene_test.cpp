@@ -86,10 +86,7 @@ TEST_F(HomeScene, ViewReadsTheSceneInBothLanguages)
         // brighter than the room in the lower left.
         const lv_color_t cup = gui_backend_pixel(260, 150), room = gui_backend_pixel(20, 215);
         EXPECT_GT(cup.ch.red + cup.ch.green + cup.ch.blue, room.ch.red + room.ch.green + room.ch.blue + 100);
-        if (const char *dir = std::getenv("TEST_OUTPUT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_EQ(gui_backend_save_png((std::filesystem::path(dir) / c.file).c_str()), 0);
-        }
+        save_screen(c.file);
     }
 }
 

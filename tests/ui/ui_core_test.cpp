@@ -32,6 +32,8 @@ TEST_F(UiCore, BootBarStepsEvery100msAndTheThermalViewFollowsAfter2100ms)
         gui_backend_run(100);
         ASSERT_EQ(lv_bar_get_value(bar), 5 * step) << "after " << step * 100 << " ms";
         ASSERT_EQ(lv_scr_act(), boot);
+        if (step == 10)
+            save_screen("ui_boot.png");
     }
     gui_backend_run(95);  // 2095 ms
     EXPECT_EQ(lv_scr_act(), boot);
@@ -134,6 +136,7 @@ TEST_F(UiCore, CaptureWritesAPictureWithACardAndSaysSo)
         lv_obj_t *notice = find(c.notice);
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(visible(notice));
+        save_screen(c.card ? "ui_notice_saved.png" : "ui_notice_no_card.png");
         const auto files = pictures();
         ASSERT_EQ(files.size(), c.files);
         if (c.files) {
@@ -146,6 +149,41 @@ TEST_F(UiCore, CaptureWritesAPictureWithACardAndSaysSo)
         EXPECT_NE(find(c.notice), nullptr);
         gui_backend_run(150);
         EXPECT_EQ(find(c.notice), nullptr);
+    }
+}
+
+TEST_F(UiCore, ACaptureThatWritesNothingIsNotReportedAsSaved)
+{
+    enum Fault { NO_CARD, NO_GRAPHICS_MEMORY, NO_FOLDER };
+    const std::filesystem::path folder = root_ + "/mnt/SDCARD";
+    for (Fault f : {NO_CARD, NO_GRAPHICS_MEMORY, NO_FOLDER}) {
+        SCOPED_TRACE(f);
+        restart_gui();
+        config_get()->system.language = LANGUAGE_ENGLISH;
+        runner.card = f != NO_CARD;
+        if (f == NO_FOLDER)
+            std::filesystem::remove_all(folder);
+        else
+            std::filesystem::create_directories(folder);
+        boot();
+        std::vector<void *> hog;
+        if (f == NO_GRAPHICS_MEMORY) {
+            // No room left for a screen snapshot, some for the notice.
+            while (void *p = lv_mem_alloc(64 * 1024))
+                hog.push_back(p);
+            for (int i = 0; i < 2 && !hog.empty(); ++i) {
+                lv_mem_free(hog.back());
+                hog.pop_back();
+            }
+        }
+        press(KEY_CODE_CAPTURE);
+        EXPECT_EQ(find("Image Saved"), nullptr);
+        EXPECT_NE(find("No SD card"), nullptr);
+        if (std::filesystem::exists(folder)) {
+            EXPECT_TRUE(pictures().empty());
+        }
+        for (void *p : hog)
+            lv_mem_free(p);
     }
 }
 
@@ -191,6 +229,7 @@ TEST_F(UiCore, PowerKeyHeldTwoSecondsOpensTheDialogWhileStillHeld)
     lv_obj_t *title = find("Confirm Shutdown?");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(visible(title));
+    save_screen("ui_power_off_dialog.png");
     key(KEY_CODE_POWER, 0);
     gui_backend_run(3000);
     // One dialog: the release ended the hold, nothing opened another.
@@ -281,6 +320,7 @@ TEST_F(UiCore, LowBatteryCountsDownFromTenWithTheKeysLocked)
     ASSERT_NE(gui_backend_find_label(lv_layer_top(), "Low battery. Power off in     S"), nullptr);
     ASSERT_NE(gui_backend_find_label(lv_layer_top(), "10"), nullptr);
     EXPECT_EQ(key_lock, 1);
+    save_screen("ui_low_battery.png");
     // Only the power key acts while the warning is up.
     press(KEY_CODE_CAPTURE);
     EXPECT_TRUE(pictures().empty());
@@ -403,6 +443,7 @@ TEST_F(UiCore, CalibratingPopupWaitsForTheShutterAndSurvivesItsPage)
     gui_backend_run(1000);
     lv_obj_t *popup = find("Calibrating..");
     ASSERT_NE(popup, nullptr);
+    save_screen("ui_calibrating.png");
     shutter_closing_flag = 0;
     gui_backend_run(310);
     EXPECT_EQ(find("Calibrating.."), nullptr);

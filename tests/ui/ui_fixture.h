@@ -175,6 +175,17 @@ protected:
                 return false;
         return true;
     }
+    // The screen as drawn now, as a PNG in the test output folder (when the
+    // run names one), for a person to look at.
+    static void save_screen(const char *name)
+    {
+        const char *dir = std::getenv("TEST_OUTPUT_DIR");
+        if (!dir)
+            return;
+        std::filesystem::create_directories(dir);
+        gui_backend_refresh();
+        EXPECT_EQ(gui_backend_save_png((std::filesystem::path(dir) / name).c_str()), 0);
+    }
     static std::vector<std::string> commands() { return board_command_log(); }
     std::vector<std::string> pictures() const
     {
