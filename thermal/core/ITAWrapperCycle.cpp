@@ -2,13 +2,11 @@
 // second, background collection, frame-rate limit, image processing into the
 // library's buffers, a pending range change and the shutter/NUC decision.
 //
-// The frame runs under the instance lock, so the controls of another thread
-// never see a half-switched gear, range or buffer; only the long waits of the
-// shutter steps and of the module's NUC release it (ITAWrapperShutter.cpp).
+// The whole frame runs under the instance lock, so the controls of another
+// thread never see a half-switched gear, range or buffer.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
 #include "AutoFocus.h"
 #include "Brant120.h"
@@ -222,15 +220,10 @@ void ITAWrapper::chooseGear()
     if (m_productType == 1 && m_detectorSPI != nullptr) {
         const DATA_HEAD *head = m_parser->getPH();
         const int count = head->ucFocusNumber;
-        // The module's NUC after the new settings runs with the instance lock
-        // released (as in the shutter steps); isChangeGear stays raised, so
-        // the measurements and ITA_CHANGE_GEAR keep their waiting rules.
         if (gear == count) {
-            regearDetector(kHotGearRes);
-            detectorNucOutsideLock();
+            regearDetector(kHotGearRes, true);
         } else if (m_currentGear == count) {
-            regearDetector(head->ucRes);
-            detectorNucOutsideLock();
+            regearDetector(head->ucRes, true);
         }
     }
     m_currentGear = gear;
@@ -249,11 +242,10 @@ void ITAWrapper::switchGear(int gear)
     }
 }
 
-void ITAWrapper::regearDetector(unsigned char res)
+void ITAWrapper::regearDetector(unsigned char res, bool withNuc)
 {
     const DATA_HEAD *head = m_parser->getPH();
-    std::lock_guard<InstanceLock> bus(m_detectorLock);
-    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, res, m_parser->getDP(), false);
+    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, res, m_parser->getDP(), withNuc);
 }
 
 bool ITAWrapper::admitFrame(uint32_t now)
@@ -329,10 +321,9 @@ void ITAWrapper::changeRange()
         m_processor->loadConfig(&m_config, m_range, lens);
         m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
         if (m_productType == 1 && m_detectorSPI != nullptr) {
-            regearDetector(head->ucRes);
+            regearDetector(head->ucRes, false);
         }
         if (m_productType == 0 && m_detectorI2C != nullptr) {
-            std::lock_guard<InstanceLock> bus(m_detectorLock);
             m_detectorI2C->ChangeGears(m_range);
         }
         if (isBusy()) {
@@ -380,7 +371,7 @@ void ITAWrapper::actOnDecision(int decision)
     }
     const int res = g_closedLoopRes;
     if (res != 0 && m_detectorSPI != nullptr) {
-        regearDetector(static_cast<unsigned char>(res));
+        regearDetector(static_cast<unsigned char>(res), false);
         nucNow();
     }
 }

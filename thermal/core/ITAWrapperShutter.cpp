@@ -2,7 +2,6 @@
 // the module's own NUC for nucNow), skip the frames the shutter needs to
 // settle, average four frames into the background, open the shutter again.
 #include <cstring>
-#include <mutex>
 
 #include "Brant120.h"
 #include "DetectorWrapper.h"
@@ -35,28 +34,6 @@ int ITAWrapper::shutterControl(ITA_SHUTTER_STATUS status)
     return m_registry->ShutterControl(m_cameraID, status, m_registry->userParam);
 }
 
-void ITAWrapper::sleepOutsideLock(int ms)
-{
-    m_lock.unlock();
-    porting_thread_sleep(ms);
-    m_lock.lock();
-}
-
-void ITAWrapper::detectorNucOutsideLock()
-{
-    m_lock.unlock();
-    {
-        std::lock_guard<InstanceLock> bus(m_detectorLock);
-        if (m_productType == 1 && m_detectorSPI != nullptr) {
-            m_detectorSPI->DoNUC();
-        }
-        if (m_productType == 0 && m_detectorI2C != nullptr) {
-            m_detectorI2C->DoNUC();
-        }
-    }
-    m_lock.lock();
-}
-
 void ITAWrapper::closeShutterForBackground()
 {
     m_collectBackground = true;
@@ -83,7 +60,7 @@ int ITAWrapper::shutterNow()
     }
     log(LOG_LEVEL_INFO, "Close Shutter.");
     shutterControl(ITA_STATUS_CLOSE);
-    sleepOutsideLock(m_shutterCloseDelay);
+    porting_thread_sleep(m_shutterCloseDelay);
     closeShutterForBackground();
     m_mt->refreshShutterStatus(m_centerX16, m_mode);
     return 0;
@@ -105,8 +82,13 @@ int ITAWrapper::nucNow()
         p->isShutterBusy = 1;
         log(LOG_LEVEL_INFO, "NUC Close Shutter.");
         shutterControl(ITA_STATUS_CLOSE);
-        detectorNucOutsideLock();
-        sleepOutsideLock(kAfterNucMs);
+        if (m_productType == 1 && m_detectorSPI != nullptr) {
+            m_detectorSPI->DoNUC();
+        }
+        if (m_productType == 0 && m_detectorI2C != nullptr) {
+            m_detectorI2C->DoNUC();
+        }
+        porting_thread_sleep(kAfterNucMs);
         closeShutterForBackground();
         nucStatus = 2;
         m_mt->refreshShutterStatus(m_centerX16, m_mode);
@@ -114,7 +96,7 @@ int ITAWrapper::nucNow()
         p->isShutterBusy = 1;
         m_mcuNucTime = m_frameTime;
         shutterControl(ITA_STATUS_CLOSE);
-        sleepOutsideLock(m_shutterCloseDelay);
+        porting_thread_sleep(m_shutterCloseDelay);
         if (m_registry != nullptr && m_registry->DoNUC != nullptr) {
             m_registry->DoNUC(m_cameraID, m_registry->userParam);
         }
@@ -213,7 +195,7 @@ void ITAWrapper::openShutter()
     }
     params()->isCollectingB = 0;
     shutterControl(ITA_STATUS_OPEN);
-    sleepOutsideLock(m_shutterOpenDelay);
+    porting_thread_sleep(m_shutterOpenDelay);
 }
 
 void ITAWrapper::finishBackground()
