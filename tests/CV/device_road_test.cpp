@@ -70,6 +70,13 @@ protected:
         log += testing::internal::GetCapturedStdout();
         return got >= good;
     }
+    // The library picks the gear of a new range at its next once-a-second
+    // tick; unpaced, forty frames pass well within that second and would be
+    // read with no gear chosen yet. A range test runs at the detector's rate.
+    void pace_like_the_detector()
+    {
+        hw->capture().setPeriodUs(SimCaptureDevice::DEFAULT_PERIOD_US);
+    }
     void set_scene(const SimScene &scene)
     {
         hw->withDetector([&](SimDetector &d) { d.frames().setScene(scene.render()); });
@@ -154,6 +161,7 @@ TEST_F(DeviceRoad, HoldsAcrossARangeSwitch)
 {
     set_scene(SimScene::room());
     ASSERT_TRUE(run_good_frames(20)) << log;
+    pace_like_the_detector();
     testing::internal::CaptureStdout();
     set_temp_range(TEMP_RANGE_100_400);
     testing::internal::GetCapturedStdout();
@@ -174,6 +182,7 @@ TEST_F(DeviceRoad, AutomaticRangeGoesHighForAHotScene)
         {"shape": "rect", "x": 40, "y": 30, "width": 20, "height": 20, "temp_c": 250}]})",
                             &error));
     set_scene(scene);
+    pace_like_the_detector();
     ASSERT_TRUE(run_good_frames(20)) << log;
     for (int i = 0; i < 3; ++i)
         readout();
