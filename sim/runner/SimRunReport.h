@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "ir_cv_120_90.h"
 #include "ir_cv_frame.h"
 
 struct SimRunSample {
     double t_s;
-    double fps;
+    double fps;     // frames the library accepted, per second
     bool measured;  // a matrix has been read
     float centre_c, max_c, min_c;
     const char *range;
+    double shown_fps;      // pictures the display showed, per second
+    double loop_idle_pct;  // share of the time the firmware's main loop did not run
     double isp_us, point_us, matrix_us, handover_us;
 };
 
@@ -22,9 +24,12 @@ std::string sim_run_json(const SimRunSample &s);
 
 class SimRunReport {
 public:
-    explicit SimRunReport(FILE *out) : m_out(out) {}
-    // Takes the frame thread's counters and the newest readout; prints both lines.
-    void line(double t_s);
+    explicit SimRunReport(FILE *out);
+    // Takes the frame thread's counters, the newest matrix (without taking it
+    // from the user interface) and the display loop's totals so far: pictures
+    // shown, and the seconds the main loop was busy out of the seconds it has
+    // run. Prints both lines.
+    void line(double t_s, uint64_t shown, double loop_busy_s, double loop_wall_s);
     void summary() const;
     // Good frames counted so far, including those not yet reported.
     long goodFrames();
@@ -34,7 +39,12 @@ private:
 
     FILE *m_out;
     double m_lastT = 0.0;
-    int m_lines = 0;
+    uint64_t m_lastShown = 0;
+    double m_lastBusy = 0.0;
+    double m_lastWall = 0.0;
     IrFrameStats m_pending{};
     IrFrameStats m_total{};
+    std::vector<float> m_matrix;
+    bool m_measured = false;
+    float m_max = 0.0f, m_min = 0.0f;
 };

@@ -34,6 +34,8 @@ void SimWindow::close_all()
 bool SimWindow::open(uint32_t w, uint32_t h, int zoom, const std::string &title, std::string *error)
 {
     close_all();
+    // SIGINT and SIGTERM belong to the firmware, which ends its loop on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
         return false;

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Runs the simulator program: a short unthrottled run must print only JSON
-# lines on standard output with the fields of the report and write the PNG
-# files asked for; --help succeeds; a bad option or scene fails with status 2
-# and one line on standard error.
+# Runs the simulator program headless: a short run must print only JSON lines
+# on standard output with the fields of the report, end with status 0, write
+# the screenshots asked for and keep the SD card's pictures; --help succeeds;
+# a bad option, scene or key script fails with status 2 and one line on
+# standard error.
 # Usage: run_sim_cli.sh <sim_run binary> <scratch folder>
 set -eu
 tool=$1
@@ -34,28 +35,41 @@ refused() {
 }
 
 run_tool --help >"$work/help" || fail "--help failed"
-grep -q -- "--png-every" "$work/help" || fail "--help does not list the options"
+for option in --window --headless --zoom --keys --screenshot-every --sdcard --no-sdcard; do
+    grep -q -- "$option" "$work/help" || fail "--help does not list $option"
+done
 
 refused "unknown option" --bogus
-refused "needs --out" --png-every 2
+refused "needs --out" --screenshot-every 2
 refused "positive number" --seconds -1
+refused "exclude each other" --window --headless
 printf '{"background_c": 20, "objects": [{"shape": "star"}]}' >"$work/bad.json"
 refused "objects\[0\]" --scene "$work/bad.json"
 refused "cannot read" --scene "$work/missing.json"
+printf '1 key capture\n2 key shutter\n' >"$work/bad-keys.txt"
+refused "bad-keys.txt:2: unknown key \"shutter\"" --keys "$work/bad-keys.txt"
 
+# The firmware boots (about 2 s of its main loop, which a loaded machine slows
+# down), a capture once the thermal view shows, and a screenshot from the
+# script and one at the end.
 printf '{"background_c": 30}' >"$work/uniform.json"
-run_tool --scene "$work/uniform.json" --frames 20 --unthrottled --png-every 5 --out "$work/png" \
-    >"$work/report" 2>"$work/progress" || fail "run failed: $(tail -3 "$work/progress")"
+printf '7.0 key capture\n8.0 screenshot %s\n' "$work/mid.png" >"$work/keys.txt"
+run_tool --headless --language en --scene "$work/uniform.json" --seconds 9 --keys "$work/keys.txt" \
+    --screenshot "$work/end.png" --screenshot-every 20 --out "$work/png" --sdcard "$work/card" \
+    >"$work/report" 2>"$work/progress" || fail "run failed: $(tail -5 "$work/progress")"
 [ -s "$work/report" ] || fail "no report lines"
 while IFS= read -r line; do
     case "$line" in
-    '{"t_s":'*'"fps":'*'"centre_c":'*'"max_c":'*'"min_c":'*'"range":"'*'"frame_us":{"isp":'*'"point":'*'"matrix":'*'"handover":'*'}}') ;;
+    '{"t_s":'*'"fps":'*'"centre_c":'*'"max_c":'*'"min_c":'*'"range":"'*'"shown_fps":'*'"loop_idle_pct":'*'"frame_us":{"isp":'*'"point":'*'"matrix":'*'"handover":'*'}}') ;;
     *) fail "not a report line: $line" ;;
     esac
 done <"$work/report"
 grep -q "frames accepted" "$work/progress" || fail "no summary on standard error"
-ls "$work/png"/frame_*.png >/dev/null 2>&1 || fail "no PNG written"
-[ "$(head -c 4 "$(ls "$work/png"/frame_*.png | head -1)" | od -A n -t x1 | tr -d ' ')" = 89504e47 ] ||
-    fail "PNG file does not start with the PNG signature"
+grep -q '"shown_fps":[1-9]' "$work/report" || fail "no picture shown: $(cat "$work/report")"
+png_signature() { head -c 4 "$1" | od -A n -t x1 | tr -d ' '; }
+for f in "$work/mid.png" "$work/end.png" "$(ls "$work/png"/frame_*.png 2>/dev/null | head -1)"; do
+    [ -f "$f" ] && [ "$(png_signature "$f")" = 89504e47 ] || fail "no PNG file $f"
+done
+ls "$work/card"/*.jpg >/dev/null 2>&1 || fail "no picture on the SD card: $(ls -la "$work/card")"
 
 exit $status
