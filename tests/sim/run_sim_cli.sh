@@ -52,9 +52,12 @@ refused "bad-keys.txt:2: unknown key \"shutter\"" --keys "$work/bad-keys.txt"
 # The firmware boots (about 2 s of its main loop, which a loaded machine slows
 # down), a capture once the thermal view shows, and a screenshot from the
 # script and one at the end.
+# Under an emulator (the ARM build) everything takes several times as long.
+slow=1
+[ -n "${TOOL_RUNNER:-}" ] && slow=5
 printf '{"background_c": 30}' >"$work/uniform.json"
-printf '7.0 key capture\n8.0 screenshot %s\n' "$work/mid.png" >"$work/keys.txt"
-run_tool --headless --language en --scene "$work/uniform.json" --seconds 9 --keys "$work/keys.txt" \
+printf '%d key capture\n%d screenshot %s\n' $((7 * slow)) $((8 * slow)) "$work/mid.png" >"$work/keys.txt"
+run_tool --headless --language en --scene "$work/uniform.json" --seconds $((9 * slow)) --keys "$work/keys.txt" \
     --screenshot "$work/end.png" --screenshot-every 20 --out "$work/png" --sdcard "$work/card" \
     >"$work/report" 2>"$work/progress" || fail "run failed: $(tail -5 "$work/progress")"
 [ -s "$work/report" ] || fail "no report lines"
