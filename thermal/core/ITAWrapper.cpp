@@ -9,11 +9,13 @@
 #include "Brant120.h"
 #include "DetectorWrapper.h"
 #include "CInfraredAF.h"
+#include "CollectK.h"
 #include "CorvelLog.h"
 #include "ImageProcessor.h"
 #include "MTWrapper.h"
 #include "Monitor.h"
 #include "Parser.h"
+#include "StartReview.h"
 #include "ToolBox.h"
 #include "porting.h"
 
@@ -113,6 +115,22 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       shutterCollectInterval(10),
       collectInterval(1),
       collectNumberOfTimes(15),
+      m_autoCollect(0),
+      collectTimes(0),
+      collectCount(0),
+      m_blackTemps{},
+      m_collectCallbacks{},
+      m_collectUsers{},
+      m_blackY16Array{},
+      m_blackY16Avg{},
+      collectType(0),
+      collectParam(0.0f),
+      m_collectTypeEx(0),
+      m_samplingStart(0),
+      m_notices{},
+      m_collectK(nullptr),
+      m_gainMat(nullptr),
+      m_review(nullptr),
       badPointTotalNumber(30),
       badpointCount(0),
       m_badPoints(nullptr),
@@ -240,8 +258,13 @@ ITAWrapper::~ITAWrapper()
     porting_free_mem(m_y16Data);
     porting_free_mem(m_measureCopy);
     porting_free_mem(m_badPoints);
+    porting_free_mem(m_gainMat);
     delete m_laserAF;
     m_laserAF = nullptr;
+    delete m_collectK;
+    m_collectK = nullptr;
+    delete m_review;
+    m_review = nullptr;
     delete m_toolBox;
     m_toolBox = nullptr;
     Parser::releaseConfig(&m_config);

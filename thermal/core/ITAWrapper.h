@@ -20,6 +20,8 @@
 
 class AutoFocus;
 class Brant120;
+class CollectK;
+class StartReview;
 class DetectorWrapper;
 class CInfraredAF;
 class CorvelLog;
@@ -106,7 +108,11 @@ public:
     int convertY8(const unsigned char *y8, int w, int h, unsigned char *dst, int dstW, int dstH,
                   int dstLen, ITAY8DataMode mode);
 
-    // Factory collection, calibration and review.
+    // Factory collection, calibration and review. The finishing callbacks of
+    // a collection, a base of K and a review run on the frame thread once the
+    // frame has released the instance lock, so they may call the library.
+    static constexpr int MAX_COLLECTIONS = 5;
+    static constexpr int MAX_COLLECT_SAMPLES = 20;
     int startCollect(ITA_COLLECT_PARAM param, ITACollectFinish callback, void *user);
     int startCollectEx(ITA_COLLECT_PARAM_EX param, ITACollectFinish callback, void *user);
     int startCalibrate(float *kf, float *b, ITACalibrateResult *result);
@@ -117,6 +123,15 @@ public:
     int collectK(int gear, float blackTemp, ITACollectKFinish callback, void *user);
     int saveK(int gear, ITACollectKFinish callback, void *user);
     int GetSRInitParam(char *input, char *output);
+    // Robust average of a collection: sorts the samples, takes the middle one
+    // (index count / 2) and averages those within 19 of it (integer division;
+    // 0 when none is). mid, used and sum report the middle, the samples
+    // averaged and their sum.
+    static int blackBodyAverage(short *samples, int count, int *mid, int *used, int *sum);
+    // The first collection whose error after a KF/B fit lies outside the
+    // range's tolerance (human body 0.4 C; else 6 % of T up to 20 C and 2 %
+    // above), -1 when every one is within.
+    static int firstFitError(ITARange range, const float *temps, const float *errors, int count);
 
     // TEC modules and autofocus interceptor.
     int setTECInfo(ITA_TEC_INFO info);
@@ -173,6 +188,8 @@ public:
     ImageProcessor *processor() const { return m_processor; }
     AutoFocus *autoFocus() const { return m_autoFocus; }
     CInfraredAF *laserFocus() const { return m_laserAF; }
+    CollectK *kCollector() const { return m_collectK; }
+    const unsigned short *gainMatrix() const { return m_gainMat; }
     CorvelLog *logger() const { return m_logger; }
     const short *background() const { return m_background; }
     bool isRangeChangePending() const { return isChangingRange; }
@@ -188,6 +205,24 @@ public:
     unsigned char detectorOption(int index) const { return index == 0 ? m_detectorOption0 : m_detectorOption1; }
 
 private:
+    // Callbacks a frame owes its caller, delivered after the lock is released.
+    struct Notices {
+        int cameraID = 0;
+        ITACollectFinish collectDone = nullptr;
+        void *collectUser = nullptr;
+        ITACollectKFinish kDone = nullptr;
+        int kGear = 0;
+        unsigned short *kBase = nullptr;
+        int kBytes = 0;
+        void *kUser = nullptr;
+        ITAReviewFinish reviewDone = nullptr;
+        bool reviewPass = false;
+        float reviewAverage = 0.0f;
+        float reviewDeviation = 0.0f;
+        void *reviewUser = nullptr;
+    };
+    static void deliver(const Notices &notices);
+
     void log(int level, const char *format, ...) __attribute__((format(printf, 3, 4)));
     // The image less the background mean, in m_measureCopy (grown as needed,
     // logging firstLine or growLine); null when it cannot be had.
@@ -206,6 +241,9 @@ private:
     // prepare for a caller that holds the instance lock.
     int prepareLocked(ITA_IMG_INFO *info);
 
+    // The frame cycle under the instance lock (doISP takes the lock and
+    // delivers the notices).
+    int processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
     // Steps of the frame cycle.
     Mt_Params *params() const;
     // The TEC record of the measurement (null for product types 0 and 1).
@@ -238,6 +276,25 @@ private:
     int doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
     int loadCurvePage();
     int shutterControl(ITA_SHUTTER_STATUS status);
+    // Frame steps of the factory operations: a raw frame into the K
+    // collector, the centre of the output into the review, and the black-body
+    // collection (busy: a shutter cycle runs).
+    void collectKStep(short *frame);
+    void reviewStep(const ITA_ISP_RES *res, uint32_t now);
+    void collectionSteps(const ITA_ISP_RES *res, bool busy, uint32_t now);
+    void beginCollection(float blackTemp, ITACollectFinish callback, void *user);
+    void finishCollection();
+    // The end of every calibration: automatic shutter back on in the raw
+    // modes, collections cleared.
+    void endCollections();
+    // The shutter policy of ITA_SHUTTER_POLICY (false: no automatic shutter).
+    void setShutterPolicy(bool automatic);
+    int writeCalibrateParam(ITACalibrateType type, float value);
+
+    // Conversions for a caller that holds the instance lock, with the
+    // instance's background rule.
+    int pointTemp(short y16, float *temp);
+    int y16OfTemp(float temp, short *y16);
 
     // Control operations' helpers.
     int changeGearControl(int gear);
@@ -348,10 +405,28 @@ private:
     bool isCentralArmed;           // frames feed the central temperature
     stDGGTPara m_potCoverPara;
 
-    // Factory collection defaults.
+    // Black-body collections.
     int shutterCollectInterval;    // s
     int collectInterval;           // s
-    int collectNumberOfTimes;
+    int collectNumberOfTimes;      // samples per collection, 1..MAX_COLLECT_SAMPLES
+    int m_autoCollect;             // 0 idle, 1 waiting, 2 sampling, 3 collection finished
+    int collectTimes;              // samples of the current collection
+    int collectCount;              // collections finished
+    float m_blackTemps[MAX_COLLECTIONS];
+    ITACollectFinish m_collectCallbacks[MAX_COLLECTIONS];
+    void *m_collectUsers[MAX_COLLECTIONS];
+    short m_blackY16Array[MAX_COLLECT_SAMPLES];
+    short m_blackY16Avg[MAX_COLLECTIONS];
+    int collectType;
+    float collectParam;
+    int m_collectTypeEx;           // 0 two-point gain factor, 1 one-point offset
+    uint32_t m_samplingStart;      // frame time at which the current collection began sampling
+    Notices m_notices;
+
+    // Gain-matrix collection and accuracy review, made on first use.
+    CollectK *m_collectK;
+    unsigned short *m_gainMat;     // porting tag 3
+    StartReview *m_review;
 
     // Bad points.
     int badPointTotalNumber;
@@ -367,7 +442,7 @@ private:
     int m_internalFlash;           // 0: packages come through the package callbacks
     int m_coldHotDelay;            // s
     unsigned char coldHotStatus;
-    unsigned char m_y16CollectState;
+    unsigned char m_y16CollectState;  // 1 ask, 2 asked, 3 shutter busy seen, 4 done
     bool m_ready;                  // every allocation of the construction succeeded
 };
 

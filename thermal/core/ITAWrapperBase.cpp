@@ -134,11 +134,7 @@ int ITAWrapper::baseControl(ITABCType op, void *param)
         if (value < 0 || value > 1) {
             return ITA_ARG_OUT_OF_RANGE;
         }
-        m_monitor->closeShutterPolicy(value == 0);
-        if (value == 0) {
-            isFirstNucPending = false;
-        }
-        log(LOG_LEVEL_INFO, "ITA_SHUTTER_POLICY %d", value);
+        setShutterPolicy(value == 1);
         return 0;
     case ITA_CLOSE_SHUTTER:
     case ITA_OPEN_SHUTTER:
@@ -202,6 +198,15 @@ int ITAWrapper::baseControl(ITABCType op, void *param)
     default:
         return 0;
     }
+}
+
+void ITAWrapper::setShutterPolicy(bool automatic)
+{
+    m_monitor->closeShutterPolicy(!automatic);
+    if (!automatic) {
+        isFirstNucPending = false;
+    }
+    log(LOG_LEVEL_INFO, "ITA_SHUTTER_POLICY %d", automatic ? 1 : 0);
 }
 
 int ITAWrapper::manualShutter(bool close)

@@ -57,7 +57,13 @@ bool ITAWrapper::applyFunctionConfig(const ITA_FUNCTION_CONFIG &f)
         collectInterval = f.collectInterval;
     }
     if (counted(FUNC_CONF_COLLECT_NUMBER_OF_TIMES, f.collectNumberOfTimes, "collectNumberOfTimes")) {
-        collectNumberOfTimes = f.collectNumberOfTimes;
+        // A collection holds MAX_COLLECT_SAMPLES samples, and one without any
+        // would average what an earlier one left.
+        if (f.collectNumberOfTimes >= 1 && f.collectNumberOfTimes <= MAX_COLLECT_SAMPLES) {
+            collectNumberOfTimes = f.collectNumberOfTimes;
+        } else {
+            log(LOG_LEVEL_WARN, "ReadConfig ignored collectNumberOfTimes=%d", f.collectNumberOfTimes);
+        }
     }
     if (given(FUNC_CONF_SHUTTER_TEMP_UPPER)) {
         m_monitor->setShutterTempUpper(f.shutterTempUpper);

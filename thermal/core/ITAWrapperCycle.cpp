@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "AutoFocus.h"
 #include "Brant120.h"
@@ -59,10 +60,33 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     if (src == nullptr) {
         return ITA_NULL_PTR_ERR;
     }
-    if (m_productType > 1) {
-        return doISPTEC(reinterpret_cast<short *>(src), srcSize, res, y8, y8Len);
+    Notices notices;
+    int result;
+    {
+        std::lock_guard<InstanceLock> guard(m_lock);
+        result = m_productType > 1 ? doISPTEC(reinterpret_cast<short *>(src), srcSize, res, y8, y8Len)
+                                   : processFrame(src, srcSize, res, y8, y8Len);
+        notices = std::exchange(m_notices, Notices{});
     }
-    std::lock_guard<InstanceLock> guard(m_lock);
+    deliver(notices);
+    return result;
+}
+
+void ITAWrapper::deliver(const Notices &n)
+{
+    if (n.collectDone != nullptr) {
+        n.collectDone(n.cameraID, n.collectUser);
+    }
+    if (n.kDone != nullptr) {
+        n.kDone(n.cameraID, n.kGear, n.kBase, n.kBytes, n.kUser);
+    }
+    if (n.reviewDone != nullptr) {
+        n.reviewDone(n.cameraID, n.reviewPass, n.reviewAverage, n.reviewDeviation, n.reviewUser);
+    }
+}
+
+int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len)
+{
     isInISP = true;
     auto *frame = reinterpret_cast<short *>(src);
     m_frameTime = porting_get_ms();
@@ -71,6 +95,10 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     Mt_Params *p = params();
     p->centerX16 = m_centerX16;
 
+    // A frame that arrives during a shutter cycle shows the shutter, also the
+    // last one of the cycle, whose background step opens the shutter and ends
+    // the cycle: none of them is a scene for the factory steps below.
+    const bool shutterFrame = isBusy();
     int result = 0;
     if (isFirstNucPending) {
         result = ITA_FIRST_NUC_NOT_FINISH;
@@ -98,6 +126,9 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     if (m_collectBackground) {
         collectBackground(frame, srcSize);
     }
+    if (!shutterFrame && !isBusy()) {
+        collectKStep(frame);
+    }
     if (!admitFrame(now)) {
         isInISP = false;
         return ITA_SKIP_FRAME;
@@ -112,6 +143,13 @@ int ITAWrapper::doISP(unsigned char *src, int srcSize, ITA_ISP_RES *res, unsigne
     }
     lisp = m_ispTime;
     m_ispTime = static_cast<int>(porting_get_ms() - m_frameTime);
+    if (res != nullptr) {
+        const bool busy = shutterFrame || isBusy();
+        if (!busy) {
+            reviewStep(res, now);
+        }
+        collectionSteps(res, busy, now);
+    }
 
     if (isChangingRange) {
         changeRange();

@@ -73,6 +73,11 @@ int ITAWrapper::measureTempPoint(short y16, float *temp)
 {
     checkMeasureTempPreCondition();
     std::lock_guard<InstanceLock> guard(m_lock);
+    return pointTemp(y16, temp);
+}
+
+int ITAWrapper::pointTemp(short y16, float *temp)
+{
     const short value = isSubAvgB ? static_cast<short>(y16 - avgB) : y16;
     return m_mt->calcTempByY16(value, temp);
 }

@@ -55,6 +55,11 @@ int ITAWrapper::checkMeasureTempPreCondition()
 int ITAWrapper::calcY16ByTemp(float temp, short *y16)
 {
     std::lock_guard<InstanceLock> guard(m_lock);
+    return y16OfTemp(temp, y16);
+}
+
+int ITAWrapper::y16OfTemp(float temp, short *y16)
+{
     const int ret = m_mt->calcY16ByTemp(temp, y16);
     if (ret == 0 && isSubAvgB) {
         *y16 = mt_sat_short(static_cast<int32_t>(*y16) + avgB);

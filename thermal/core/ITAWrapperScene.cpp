@@ -6,14 +6,14 @@
 #include <string>
 
 #include "ITAWrapper.h"
+#include "ImageMeasureStruct.h"
 #include "MTWrapper.h"
 #include "Mt_Params.h"
 #include "Parser.h"
 #include "porting.h"
 
 namespace {
-// The parameter record of the temperature-stabilised modules.
-constexpr int kTecParamBytes = 152;
+constexpr int kTecParamBytes = static_cast<int>(sizeof(IMAGE_MEASURE_STRUCT));
 constexpr int kParamBytes = static_cast<int>(sizeof(Mt_Params));
 constexpr int kHeadBytes = static_cast<int>(sizeof(DATA_HEAD));
 }  // namespace
@@ -48,7 +48,7 @@ int ITAWrapper::getScene(ITA_SCENE_PARAM *scene)
     }
     std::lock_guard<InstanceLock> guard(m_lock);
     if (m_productType > 1) {
-        void *tec = m_mt->getTECParams();
+        IMAGE_MEASURE_STRUCT *tec = tecParams();
         if (tec == nullptr) {
             return ITA_UNSUPPORT_OPERATION;
         }
@@ -89,7 +89,7 @@ int ITAWrapper::setScene(ITA_SCENE_PARAM scene)
     }
     std::lock_guard<InstanceLock> guard(m_lock);
     const bool tec = m_productType > 1;
-    if (tec && m_mt->getTECParams() == nullptr) {
+    if (tec && tecParams() == nullptr) {
         return ITA_UNSUPPORT_OPERATION;
     }
     // Every length is checked before anything is copied, so a refused scene

@@ -204,9 +204,9 @@ void ITAWrapper::mcuNucHandshake(Mt_Params *p)
     }
 }
 
+// Runs under the instance lock, taken by doISP.
 int ITAWrapper::doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len)
 {
-    std::lock_guard<InstanceLock> guard(m_lock);
     isInISP = true;
     m_frameTime = porting_get_ms();
     const uint32_t now = m_frameTime;
@@ -240,6 +240,9 @@ int ITAWrapper::doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned c
     }
     lisp = m_ispTime;
     m_ispTime = static_cast<int>(porting_get_ms() - m_frameTime);
+    if (res != nullptr) {
+        collectionSteps(res, isBusy(), now);
+    }
 
     if (isChangingRange) {
         loadCurvePage();

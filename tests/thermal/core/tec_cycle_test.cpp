@@ -9,6 +9,7 @@
 #include "ITADTD.h"
 #include "ITAHandle.h"
 #include "ITAWrapper.h"
+#include "ImageMeasureStruct.h"
 #include "MTBase.h"
 #include "PortingTestHooks.h"
 #include "SimDetector.h"
@@ -333,6 +334,47 @@ TEST(McuLine, ALineShortOfItsRangesValuesIsRefused)
     EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
     (void)info;
     ITA_Uninit(h);
+}
+
+// The factory operations on a TEC module: its scene is its record and its
+// curve page, and black-body collections run in its frame cycle.
+TEST_F(TecCycle, SceneIsTheRecordAndTheCurvePage)
+{
+    frame();
+    ITA_SCENE_PARAM s{};
+    ASSERT_EQ(ITA_GetScene(handle, &s), ITA_OK);
+    EXPECT_EQ(s.paramData, record());
+    EXPECT_EQ(s.paramDataLen, 152);
+    EXPECT_EQ(s.reservedData, nullptr);
+    ASSERT_GT(s.curveDataLen, 0);
+    const auto *p = static_cast<const unsigned char *>(s.paramData);
+    const auto *c = static_cast<const unsigned char *>(s.curveData);
+    std::vector<unsigned char> params(p, p + s.paramDataLen), curves(c, c + s.curveDataLen);
+    const float before = pointTemp(kCentre);
+
+    record()->emiss = 0.5f;
+    ASSERT_NE(pointTemp(kCentre), before);
+    ITA_SCENE_PARAM restore{params.data(), static_cast<int>(params.size()), curves.data(),
+                            static_cast<int>(curves.size()), nullptr, 0};
+    restore.paramDataLen = 151;
+    EXPECT_EQ(ITA_SetScene(handle, restore), ITA_ARG_OUT_OF_RANGE) << "shorter than the record";
+    restore.paramDataLen = 152;
+    ASSERT_EQ(ITA_SetScene(handle, restore), ITA_OK);
+    EXPECT_EQ(std::memcmp(record(), params.data(), params.size()), 0);
+    EXPECT_EQ(pointTemp(kCentre), before);
+}
+
+TEST_F(TecCycle, BlackBodyCollectionRunsInTheCycle)
+{
+    int calls = 0;
+    auto done = [](int, void *user) { ++*static_cast<int *>(user); };
+    ASSERT_EQ(ITA_StartCollect(handle, ITA_COLLECT_PARAM{1, 5.0f, 30.0f}, done, &calls), ITA_OK);
+    for (int i = 0; i < 1000 && calls == 0; ++i) {
+        frame();
+        porting_test::advanceVirtualClock(40000);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(bench.logged("collectCount=0 collectTimes=15 avg="));
 }
 
 }  // namespace
