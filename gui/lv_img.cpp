@@ -119,10 +119,18 @@ void lv_img_set_src(lv_obj_t *obj, const void *src)
 {
     if (!lv_obj_check_type(obj, &lv_img_class)) return;
     // Also for the same descriptor: its data may have been re-pointed.
-    obj->img_src = src;
     obj->file_img.reset();
-    if (src && lv_img_src_get_type(src) == LV_IMG_SRC_FILE) {
-        obj->file_img = _lv_img_cache_open(static_cast<const char *>(src));
+    const lv_img_src_t type = lv_img_src_get_type(src);
+    if (type == LV_IMG_SRC_FILE || type == LV_IMG_SRC_SYMBOL) {
+        // A path or symbol is copied, as the library does: callers pass
+        // strings built in a stack buffer.
+        if (src != obj->img_src_path.c_str()) obj->img_src_path = static_cast<const char *>(src);
+        obj->img_src = obj->img_src_path.c_str();
+    } else {
+        obj->img_src = src;
+    }
+    if (type == LV_IMG_SRC_FILE) {
+        obj->file_img = _lv_img_cache_open(obj->img_src_path.c_str());
         if (!obj->file_img) LV_LOG_WARN("cannot open image %s", static_cast<const char *>(src));
     }
     _lv_obj_mark_dirty(obj);

@@ -45,6 +45,7 @@ struct _lv_obj_t {
     lv_label_long_mode_t long_mode;
     // Image.
     const void *img_src;
+    std::string img_src_path; // a file or symbol source, copied: img_src points here
     lv_coord_t img_ofs_x, img_ofs_y;
     uint16_t img_zoom;
     lv_img_size_mode_t img_size_mode;

@@ -48,15 +48,7 @@ const lv_img_dsc_t *const swatch_src[] = {
     &arctic_icon, &iron_hot_icon, &iron_red_icon, &rainbow_icon, &lava_icon, &black_hot_icon, &white_hot_icon,
 };
 
-void show(lv_obj_t *obj, bool on)
-{
-    if (!obj)
-        return;
-    if (on)
-        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
-    else
-        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
-}
+void show(lv_obj_t *obj, bool on) { ui_show(obj, on); }
 
 bool shown(lv_obj_t *obj) { return obj && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 

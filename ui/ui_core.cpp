@@ -333,4 +333,5 @@ void ui_forget_state(void)
     ui_keys_forget();
     ui_power_forget();
     home_page_forget();
+    gallery_page_forget();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "gallery_page.h"
 #include "home_page.h"
 #include "ui.h"
 
@@ -24,7 +25,7 @@ PageInfo pages[PAGE_COUNT] = {
     {&home, Show_home_page},  // HOME_PAGE
     {nullptr, nullptr},       // MULTIMETER_PAGE: {&multimeter, Show_multimeter_page}
     {nullptr, nullptr},       // SET_PAGE: {&set, Show_set_page}
-    {nullptr, nullptr},       // GALLERY_PAGE: {&gallery, Show_gallery_page}
+    {&gallery, Show_gallery_page},  // GALLERY_PAGE
     {nullptr, nullptr},       // FACTORY_PAGE: {&factory, Show_factory_page}
 };
 
@@ -34,7 +35,7 @@ void (*const page_deinit[PAGE_COUNT])(void) = {
     ui_home_teardown,  // frame timer, then Home_page_deinit
     nullptr,           // Multimeter_Page_deinit
     nullptr,           // set_page_deinit
-    nullptr,           // Gallery_page_deinit
+    Gallery_page_deinit,
     nullptr,           // the factory page stays
 };
 

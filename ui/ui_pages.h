@@ -49,6 +49,8 @@ lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **w
 lv_obj_t *ui_dialog_button(lv_obj_t *win, lv_coord_t x, lv_coord_t y, TEXT_ID text, lv_event_cb_t cb, void *user_data);
 // A white label in a font, with centred text.
 lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text);
+// Shows or hides an object; a null object is left alone.
+void ui_show(lv_obj_t *obj, bool on);
 // Clears `*slot` when the object is deleted: a timer holding the object in its
 // user data then never touches it after the object is gone.
 void ui_clear_on_delete(lv_obj_t *obj, void **slot);
@@ -61,3 +63,4 @@ void ui_core_forget(void);
 void ui_keys_forget(void);
 void ui_power_forget(void);
 void home_page_forget(void);
+void gallery_page_forget(void);

@@ -102,6 +102,16 @@ lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *te
     return label;
 }
 
+void ui_show(lv_obj_t *obj, bool on)
+{
+    if (!obj)
+        return;
+    if (on)
+        lv_obj_clear_flag(obj, LV_OBJ_FLAG_HIDDEN);
+    else
+        lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
+}
+
 lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **win)
 {
     lv_obj_t *mask = lv_obj_create(parent);

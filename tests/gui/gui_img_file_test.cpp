@@ -83,6 +83,24 @@ TEST_F(GuiImgFile, JpegFromTheCardIsShown)
     EXPECT_GT(gui_backend_pixel(280, 120).ch.blue, 200);
 }
 
+// The path is the image's own copy: callers build it in a buffer that is
+// reused or gone by the time the picture is drawn.
+TEST_F(GuiImgFile, PathIsCopied)
+{
+    write_jpeg(root / "mnt/SDCARD/260101120000.jpg");
+    lv_obj_t *img = lv_img_create(scr);
+    char path[64] = "A:/mnt/SDCARD/260101120000.jpg";
+    lv_img_set_src(img, path);
+    std::snprintf(path, sizeof path, "A:/mnt/SDCARD/missing.jpg");
+    EXPECT_STREQ(static_cast<const char *>(lv_img_get_src(img)), "A:/mnt/SDCARD/260101120000.jpg");
+    lv_img_set_src(img, lv_img_get_src(img));  // its own source again
+    EXPECT_STREQ(static_cast<const char *>(lv_img_get_src(img)), "A:/mnt/SDCARD/260101120000.jpg");
+    lv_obj_update_layout(img);
+    EXPECT_EQ(lv_obj_get_width(img), 320);
+    gui_backend_refresh();
+    EXPECT_GT(gui_backend_pixel(40, 120).ch.red, 200);
+}
+
 TEST_F(GuiImgFile, ThumbnailsTakeTheirZoomedSize)
 {
     write_jpeg(root / "mnt/SDCARD/a.jpg");
