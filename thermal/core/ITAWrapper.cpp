@@ -106,6 +106,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       maxFramerate(25),
       userFps(0),
       m_mcuNucTime(0),
+      isMcuNucPending(false),
       m_autoFocus(nullptr),
       isAFActive(false),
       m_laserAF(nullptr),

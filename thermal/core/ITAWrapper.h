@@ -397,6 +397,10 @@ private:
     int maxFramerate;
     int userFps;                   // 0: no limit
     uint32_t m_mcuNucTime;         // last module NUC of the module-NUC mode
+    // A module NUC awaits its background. Not told by m_mcuNucTime != 0: the
+    // millisecond clock starts at 0, and a NUC asked in its first millisecond
+    // would never be followed up, leaving the shutter busy for good.
+    bool isMcuNucPending;
 
     AutoFocus *m_autoFocus;
     std::atomic<bool> isAFActive;  // frames feed the autofocus (set by a control, read by the frame)

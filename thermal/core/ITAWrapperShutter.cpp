@@ -95,6 +95,7 @@ int ITAWrapper::nucNow()
     } else if (m_mode == ITA_MCU_X16 && m_productType == 1) {
         p->isShutterBusy = 1;
         m_mcuNucTime = m_frameTime;
+        isMcuNucPending = true;
         shutterControl(ITA_STATUS_CLOSE);
         porting_thread_sleep(m_shutterCloseDelay);
         if (m_registry != nullptr && m_registry->DoNUC != nullptr) {

@@ -191,11 +191,12 @@ void ITAWrapper::mcuNucHandshake(Mt_Params *p)
     } else if (nucStatus == 3 && !isBusy()) {
         nucStatus = 0;
     }
-    if (m_productType == 1 && m_mcuNucTime != 0) {
+    if (m_productType == 1 && isMcuNucPending) {
         const uint32_t now = porting_get_ms();
         if (now >= m_mcuNucTime && now - m_mcuNucTime > kMcuNucSettleMs) {
             p->isShutterBusy = 0;
             m_mcuNucTime = 0;
+            isMcuNucPending = false;
             shutterControl(ITA_STATUS_CLOSE);
             porting_thread_sleep(m_shutterCloseDelay);
             shutterNow();

@@ -135,6 +135,32 @@ TEST_F(Calibrations, FitThatCannotBeStoredChangesNothing)
         << "the series ended";
 }
 
+TEST_F(Calibrations, FitOutsideTheToleranceIsNotStored)
+{
+    registerQuickCollections();
+    passFirstNuc();
+    // Three black bodies no gain and offset can match: the middle one is
+    // declared 8 C above what the other two say it reads.
+    const float t30 = measured(30.0), t45 = measured(45.0), t60 = measured(60.0);
+    const Mt_Params before = mtParams();
+    collect(30.0, t30, 1, 30.0f);
+    collect(45.0, t45 + 8.0f, 1, 30.0f);
+    collect(60.0, t60, 1, 30.0f);
+    s_writes.clear();
+    float kf = 0, b = 0;
+    ITACalibrateResult result{};
+    EXPECT_EQ(ITA_StartCalibrate(handle, &kf, &b, &result), ITA_ERROR);
+    EXPECT_TRUE(logged("AutoCorrect 1 "));
+    EXPECT_TRUE(logged("startCalibrate failed."));
+    EXPECT_TRUE(s_writes.empty());
+    EXPECT_EQ(mtParams().farKFAuto, before.farKFAuto);
+    EXPECT_EQ(mtParams().farBAuto, before.farBAuto);
+    EXPECT_EQ(result.collectNumber, 3);
+    EXPECT_GT(std::fabs(result.errors[1]), 0.02f * result.blackTemps[1]) << "the error that was judged";
+    EXPECT_NEAR(measured(45.0), t45, 0.2f);
+    EXPECT_FALSE(instance()->monitor()->isPolicyClosed()) << "the series ended";
+}
+
 TEST_F(Calibrations, FitOfAnUnknownTypeFailsAndEndsTheSeries)
 {
     registerQuickCollections();

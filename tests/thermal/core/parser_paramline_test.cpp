@@ -489,13 +489,14 @@ TEST(TecLineState, LayoutCLensBitChangeIsALensChange)
 struct TecRefusedCase {
     const char *name;
     ITAProductType product;
-    Line (*line)();
+    Line (*line)();   // null: no line at all
     int bytes;
     bool nullRecord;
     int expected;
 };
 
 const TecRefusedCase kTecRefused[] = {
+    {"null line", 2, nullptr, 240, false, ITA_NULL_PTR_ERR},
     {"null record", 2, tecA, -1, true, ITA_NULL_PTR_ERR},
     {"length 0", 2, tecA, 0, false, ITA_ARG_OUT_OF_RANGE},
     {"product 1", 1, tecA, -1, false, ITA_UNSUPPORT_OPERATION},
@@ -524,20 +525,14 @@ TEST_P(TecRefused, TakesNothing)
     LineParser lp(ITA_Y16, c.product);
     IMAGE_MEASURE_STRUCT t = tec_default_params();
     const IMAGE_MEASURE_STRUCT before = t;
-    Line line = c.line();
+    Line line = c.line ? c.line() : Line(0);
     const int bytes = c.bytes < 0 ? line.bytes() : c.bytes;
     Line cut = lineOf(line, (bytes + 1) / 2);
-    EXPECT_EQ(lp.parser.parseTECLine(cut.data(), bytes, c.nullRecord ? nullptr : &t), c.expected);
+    EXPECT_EQ(lp.parser.parseTECLine(c.line ? cut.data() : nullptr, bytes, c.nullRecord ? nullptr : &t),
+              c.expected);
     EXPECT_EQ(std::memcmp(&t, &before, sizeof t), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TecRefused, ::testing::ValuesIn(kTecRefused), CaseName());
-
-TEST(TecRefusedNull, NullLine)
-{
-    LineParser lp(ITA_Y16, 2);
-    IMAGE_MEASURE_STRUCT t = tec_default_params();
-    EXPECT_EQ(lp.parser.parseTECLine(nullptr, 240, &t), ITA_NULL_PTR_ERR);
-}
 
 }  // namespace

@@ -216,6 +216,32 @@ TEST_F(TecCycle, ChangeGearIsThePage)
     EXPECT_EQ(record()->gear, 2);
 }
 
+TEST_F(TecCycle, MeasurementServicesWorkOnTheRecord)
+{
+    ASSERT_EQ(frame(), ITA_OK);
+    // The settings record of the other modules has nothing to stand on here.
+    ITA_MEASURE_INFO info{};
+    EXPECT_EQ(ITA_GetMeasureInfo(handle, &info), ITA_UNSUPPORT_OPERATION);
+    EXPECT_EQ(ITA_SetMeasureInfo(handle, info), ITA_UNSUPPORT_OPERATION);
+
+    // Reference points read with the module's own gain; a gain 10 % off is
+    // fitted back through the interface.
+    float temps[3] = {25.0f, 40.0f, 60.0f};
+    short y16[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ITA_CalcY16ByTemp(handle, temps[i], &y16[i]), ITA_OK);
+    }
+    const int gain = record()->gain1;
+    record()->gain1 = gain * 11 / 10;
+    ASSERT_EQ(ITA_AutoCorrectTemp(handle, temps, y16, 3), ITA_OK);
+    EXPECT_NEAR(record()->gain1, gain, 1);
+    for (int i = 0; i < 3; ++i) {
+        float t = 0.0f;
+        ASSERT_EQ(ITA_MeasureTempPoint(handle, y16[i], &t), ITA_OK);
+        EXPECT_NEAR(t, temps[i], 0.3f);
+    }
+}
+
 TEST(TecRegistration, WithoutAPageTheMeasurementIsNotReady)
 {
     porting_test::ScopedVirtualClock clock;
@@ -330,10 +356,128 @@ TEST(McuLine, ALineShortOfItsRangesValuesIsRefused)
     paramline::Line l(242);
     l.set({{9, 10000}, {238, 21}, {239, 10300}, {240, 22}, {241, 10400}});
     EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), 2 * 241), ITA_INVALIDE_PARAMLINE);
-    ITA_MEASURE_INFO info{};
     EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
-    (void)info;
     ITA_Uninit(h);
+}
+
+// Modules whose own controller runs the NUC (ITA_MCU_X16): the library asks
+// for it through DoNUC and follows the module's report in the lines.
+class McuNuc : public ::testing::Test {
+protected:
+    void open(ITAProductType product, int w, int h)
+    {
+        s_nucCalls = 0;
+        s_shutter.clear();
+        width = w;
+        height = h;
+        pixels.assign(static_cast<size_t>(w * h), 100);
+        if (product == 1) {
+            bench.attach(registry);   // the 120x90 module with its packages
+        }
+        bench.attachLog(registry);
+        registry.DoNUC = [](int, void *) {
+            ++s_nucCalls;
+            return ITA_OK;
+        };
+        registry.ShutterControl = [](int, ITA_SHUTTER_STATUS status, void *) {
+            s_shutter.push_back(status);
+            return ITA_OK;
+        };
+        handle = ITA_Init(ITA_MCU_X16, ITA_INDUSTRY_LOW, w, h, 1);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(instanceOf(handle)->productType(), product);
+        // Product 0 has no package here: the lines alone are tested.
+        ITA_Register(handle, &registry);
+    }
+    void TearDown() override { ITA_Uninit(handle); }
+
+    int isp()
+    {
+        const int ret = ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), width * height * 2, &res);
+        porting_test::advanceVirtualClock(40'000);
+        return ret;
+    }
+    // A product-0 line of the low range: the collection flag in word 12, the
+    // busy flag in word 13 (low bytes).
+    int line0(int collecting, int busy)
+    {
+        paramline::Line l(242);
+        l.set({{9, 10000}, {10, 10000}, {11, 16000}, {12, collecting}, {13, busy}});
+        return ITA_UpdateParamLine(handle, l.data(), l.bytes());
+    }
+    int line1()
+    {
+        paramline::Line l(120);
+        l.set({{9, 10000}, {10, 10000}, {11, 16000}, {48, ITA_INDUSTRY_LOW}});
+        return ITA_UpdateParamLine(handle, l.data(), l.bytes());
+    }
+
+    static inline int s_nucCalls = 0;
+    static inline std::vector<int> s_shutter;
+    porting_test::ScopedVirtualClock clock;
+    SimDetector bench;
+    ITA_REGISTRY registry{};
+    HANDLE_T handle = 0;
+    int width = 0, height = 0;
+    std::vector<short> pixels;
+    ITA_ISP_RES res{};
+};
+
+TEST_F(McuNuc, ModuleReportsItsBackgroundThroughTheLines)
+{
+    open(0, 160, 120);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+    EXPECT_EQ(s_nucCalls, 1);
+    EXPECT_TRUE(bench.logged("DoNUC nucStatus=1"));
+
+    // Until the module closes its shutter for the background nothing moves.
+    ASSERT_EQ(line0(0, 0), 0);
+    EXPECT_FALSE(bench.logged("CollectBackground begin"));
+    ASSERT_EQ(line0(1, 1), 0);
+    EXPECT_TRUE(bench.logged("CollectBackground begin. nucStatus=2"));
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+
+    // Background done, shutter still busy: the first NUC is over, the cycle is not.
+    ASSERT_EQ(line0(0, 1), 0);
+    EXPECT_TRUE(bench.logged("CollectBackground end. nucStatus=3"));
+    EXPECT_EQ(isp(), ITA_SHUTTER_CLOSING);
+    ASSERT_EQ(line0(0, 0), 0);
+    EXPECT_EQ(isp(), ITA_OK);
+    // Between NUCs the line's shutter state is not taken: the module's next
+    // NUC is asked for by the library, not read from a stray flag.
+    ASSERT_EQ(line0(1, 1), 0);
+    EXPECT_EQ(isp(), ITA_OK);
+    EXPECT_EQ(s_nucCalls, 1);
+}
+
+TEST_F(McuNuc, SpiModuleTakesANewBackgroundTwoSecondsAfterItsNuc)
+{
+    open(1, 120, 90);
+    // The first frame comes in the millisecond clock's first millisecond: a
+    // NUC asked then is followed up like any other.
+    ASSERT_EQ(porting_get_ms(), 0u);
+    EXPECT_EQ(isp(), ITA_FIRST_NUC_NOT_FINISH);
+    EXPECT_EQ(s_nucCalls, 1);
+    EXPECT_EQ(s_shutter, std::vector<int>{ITA_STATUS_CLOSE});
+    // The module is busy with its NUC for two seconds from that frame.
+    while (porting_get_ms() < 1960) {
+        ASSERT_EQ(line1(), 0);
+        ASSERT_NE(isp(), ITA_OK);
+    }
+    EXPECT_EQ(s_shutter.size(), 1u);
+    porting_test::advanceVirtualClock(100'000);
+    ASSERT_EQ(line1(), 0);
+    // The shutter closes again for the background of the new correction.
+    ASSERT_GE(s_shutter.size(), 2u);
+    EXPECT_EQ(s_shutter[1], ITA_STATUS_CLOSE);
+    int frames = 0;
+    while (isp() != ITA_OK && frames < 40) {
+        ++frames;
+    }
+    EXPECT_LT(frames, 40) << "the shutter cycle ends";
+    EXPECT_EQ(s_shutter.back(), ITA_STATUS_OPEN);
+    EXPECT_EQ(s_nucCalls, 1);
 }
 
 // The factory operations on a TEC module: its scene is its record and its
