@@ -7,6 +7,7 @@
 
 #include "date_time.h"
 #include "dvom_7502.h"
+#include "home_toolbar.h"
 #include "interface_flags.h"
 #include "language.h"
 #include "photo_album.h"
@@ -47,8 +48,6 @@ bool choice_style_ready = false;
 const lv_img_dsc_t *const swatch_src[] = {
     &arctic_icon, &iron_hot_icon, &iron_red_icon, &rainbow_icon, &lava_icon, &black_hot_icon, &white_hot_icon,
 };
-
-void show(lv_obj_t *obj, bool on) { ui_show(obj, on); }
 
 bool shown(lv_obj_t *obj) { return obj && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 
@@ -110,13 +109,13 @@ void limit_high_low_temp_mark(const s_temp_info &info)
     auto inside = [&](Point p) { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; };
     if (interface_flags.high_temp_mark_flag) {
         const bool out = !inside(info.max_temp_point);
-        show(home.img_max_temp, out);
-        show(home.label_max_temp, out);
+        ui_show(home.img_max_temp, out);
+        ui_show(home.label_max_temp, out);
     }
     if (interface_flags.low_temp_mark_flag) {
         const bool out = !inside(info.min_temp_point);
-        show(home.img_min_temp, out);
-        show(home.label_min_temp, out);
+        ui_show(home.img_min_temp, out);
+        ui_show(home.label_min_temp, out);
     }
 }
 
@@ -204,13 +203,13 @@ void create_select_box(lv_obj_t *parent)
     lv_obj_t *const region[] = {home.high_temp_mark, home.low_temp_mark, home.high_temp_mark_label,
                                 home.low_temp_mark_label};
     for (lv_obj_t *o : region)
-        show(o, false);
+        ui_show(o, false);
     if (!interface_flags.show_select_box_flag) {
-        show(box, false);
+        ui_show(box, false);
         return;
     }
     for (lv_obj_t *o : region)
-        show(o, true);
+        ui_show(o, true);
     lv_obj_set_pos(box, interface_flags.select_box_pos_x, interface_flags.select_box_pos_y);
 }
 
@@ -231,7 +230,7 @@ void create_corner_circles(lv_obj_t *parent)
         lv_obj_set_size(handle, 30, 30);
         lv_obj_add_style(handle, &handle_style, 0);
         lv_obj_move_foreground(handle);
-        show(handle, interface_flags.show_corner_circles_flag);
+        ui_show(handle, interface_flags.show_corner_circles_flag);
         lv_obj_add_event_cb(handle, drag_circles_event_cb, LV_EVENT_PRESSING, nullptr);
         lv_obj_add_event_cb(handle, corner_circles_event_cb, LV_EVENT_PRESSED, nullptr);
     }
@@ -245,7 +244,9 @@ void create_mark(lv_obj_t *parent)
     lv_obj_set_size(mark, 20, 25);
     lv_obj_set_style_radius(mark, 0, 0);
     lv_obj_set_style_bg_color(mark, lv_color_hex(0xFFFF00), 0);
-    lv_obj_set_style_bg_opa(mark, 76, 0);
+    // The lock outlives the page: a locked mark comes back without its
+    // background, so the look tells the user it will not follow the pointer.
+    lv_obj_set_style_bg_opa(mark, spot_mark_opa(), 0);
     lv_obj_set_style_border_width(mark, 0, 0);
     no_scroll(mark);
     lv_obj_add_flag(mark, LV_OBJ_FLAG_CLICKABLE);
@@ -256,12 +257,12 @@ void create_mark(lv_obj_t *parent)
     home.label_mark_temp = ui_white_label(parent, font_info_14.font, "");
     lv_label_set_text_fmt(home.label_mark_temp, "%.1f℃", 22.1);
     if (interface_flags.show_drag_mark_flag) {
-        show(mark, true);
-        show(home.label_mark_temp, true);
+        ui_show(mark, true);
+        ui_show(home.label_mark_temp, true);
     } else {
         lv_obj_center(mark);
-        show(mark, false);
-        show(home.label_mark_temp, false);
+        ui_show(mark, false);
+        ui_show(home.label_mark_temp, false);
     }
     lv_obj_align_to(home.label_mark_temp, mark, LV_ALIGN_OUT_TOP_MID, 0, 0);
     lv_obj_add_event_cb(mark, drag_mark_event_cb, LV_EVENT_ALL, nullptr);
@@ -339,7 +340,7 @@ void Show_bottom_voltage(lv_obj_t *parent)
     bottom_toolbar.label_voltage_unit = ui_white_label(bar, font_info_28.font, "v");
     lv_obj_align(bottom_toolbar.label_voltage_unit, LV_ALIGN_LEFT_MID, 171, 0);
     update_meter_reading();
-    show(bar, interface_flags.multimeter_flag);
+    ui_show(bar, interface_flags.multimeter_flag);
 }
 
 lv_obj_t *alarm_window(lv_obj_t *parent, const lv_img_dsc_t *icon, TEXT_ID text)
@@ -359,7 +360,7 @@ lv_obj_t *alarm_window(lv_obj_t *parent, const lv_img_dsc_t *icon, TEXT_ID text)
     lv_obj_align(img, LV_ALIGN_LEFT_MID, 6, 0);
     lv_obj_t *label = ui_white_label(win, english ? font_info_10.font : font_info_14.font, get_label_text(text));
     lv_obj_align(label, LV_ALIGN_LEFT_MID, english ? 35 : 40, 0);
-    show(win, false);
+    ui_show(win, false);
     return win;
 }
 
@@ -511,12 +512,12 @@ void Show_home_main_win(void)
     lv_obj_add_event_cb(home.main_bg, main_page_click_event_cb, LV_EVENT_RELEASED, nullptr);
 
     if (!interface_flags.high_temp_mark_flag) {
-        show(home.label_max_temp, false);
-        show(home.img_max_temp, false);
+        ui_show(home.label_max_temp, false);
+        ui_show(home.img_max_temp, false);
     }
     if (!interface_flags.low_temp_mark_flag) {
-        show(home.label_min_temp, false);
-        show(home.img_min_temp, false);
+        ui_show(home.label_min_temp, false);
+        ui_show(home.img_min_temp, false);
     }
 
     ui_HomePageTimer = lv_timer_create(home_page_timer_cb, kRefreshMs, nullptr);
@@ -547,9 +548,9 @@ void home_page_timer_cb(lv_timer_t *)
         std::printf("temp_info.max_temp:%f\n", info.max_temp);
         high_on = info.max_temp >= alarms.high_temp;
     }
-    show(home.low_temp_info_win, low_on);
+    ui_show(home.low_temp_info_win, low_on);
     lv_obj_align(home.high_temp_info_win, LV_ALIGN_TOP_MID, 0, low_on && high_on ? ALARM_WIN_Y_BELOW : ALARM_WIN_Y);
-    show(home.high_temp_info_win, high_on);
+    ui_show(home.high_temp_info_win, high_on);
 
     lv_label_set_text(home.label_temp, info.center_temp_value);
     place_extreme(home.label_min_temp, home.img_min_temp, info.min_temp_value, info.min_temp_point);

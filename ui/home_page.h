@@ -92,9 +92,8 @@ typedef enum {
 } MarkLabelSide;
 MarkLabelSide mark_label_side(Point p);
 
-// Hooks of the toolbar code (palette and tool toolbars, gestures). Until it is
-// part of the build these do nothing: a tap on the picture, the box, a handle or
-// the spot mark has no effect.
+// Handlers of the toolbars and gestures (home_toolbar.h) that the page's
+// widgets are built with.
 void main_page_click_event_cb(lv_event_t *e);
 void drag_box_event_cb(lv_event_t *e);
 void drag_circles_event_cb(lv_event_t *e);

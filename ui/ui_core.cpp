@@ -334,4 +334,5 @@ void ui_forget_state(void)
     ui_power_forget();
     home_page_forget();
     gallery_page_forget();
+    home_toolbar_forget();
 }

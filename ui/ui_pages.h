@@ -47,6 +47,12 @@ lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **w
 // #3B3B3B without border or shadow, the text in white 14 px centred; `cb` runs
 // on LV_EVENT_RELEASED with `user_data`.
 lv_obj_t *ui_dialog_button(lv_obj_t *win, lv_coord_t x, lv_coord_t y, TEXT_ID text, lv_event_cb_t cb, void *user_data);
+// A yes/no question: the dialog look on `parent` with the question in white
+// 14 px 10 px above the middle, Cancel at (0, 72) and Confirm at (115, 72) in
+// the window; `cb` runs on the release of either with the mask as user data.
+// Returns the mask (deleting it removes the dialog).
+lv_obj_t *ui_confirm_dialog(lv_obj_t *parent, TEXT_ID question, lv_event_cb_t cb, lv_obj_t **btn_no,
+                            lv_obj_t **btn_yes);
 // A white label in a font, with centred text.
 lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text);
 // Shows or hides an object; a null object is left alone.
@@ -64,3 +70,4 @@ void ui_keys_forget(void);
 void ui_power_forget(void);
 void home_page_forget(void);
 void gallery_page_forget(void);
+void home_toolbar_forget(void);

@@ -149,6 +149,18 @@ lv_obj_t *ui_dialog_button(lv_obj_t *win, lv_coord_t x, lv_coord_t y, TEXT_ID te
     return btn;
 }
 
+lv_obj_t *ui_confirm_dialog(lv_obj_t *parent, TEXT_ID question, lv_event_cb_t cb, lv_obj_t **btn_no,
+                            lv_obj_t **btn_yes)
+{
+    lv_obj_t *win = nullptr;
+    lv_obj_t *mask = ui_dialog_mask(parent, 2, &win);
+    lv_obj_t *title = ui_white_label(win, font_info_14.font, get_label_text(question));
+    lv_obj_align(title, LV_ALIGN_CENTER, 0, -10);
+    *btn_no = ui_dialog_button(win, 0, 72, TEXT_ID_CANCEL, cb, mask);
+    *btn_yes = ui_dialog_button(win, 115, 72, TEXT_ID_CONFIRM, cb, mask);
+    return mask;
+}
+
 namespace {
 void clear_slot_cb(lv_event_t *e) { *static_cast<void **>(lv_event_get_user_data(e)) = nullptr; }
 }  // namespace
@@ -157,13 +169,9 @@ void ui_clear_on_delete(lv_obj_t *obj, void **slot) { lv_obj_add_event_cb(obj, c
 
 void Show_Poweroff_win(void)
 {
-    lv_obj_t *win = nullptr;
-    lv_obj_t *mask = ui_dialog_mask(lv_scr_act(), 2, &win);
+    lv_obj_t *mask = ui_confirm_dialog(lv_scr_act(), TEXT_ID_CONFIRM_SHUTDOWN, poweroff_btn_click_event_cb,
+                                       &poweroff_win.btn_no, &poweroff_win.btn_yes);
     lv_obj_move_foreground(mask);
-    lv_obj_t *title = ui_white_label(win, font_info_14.font, get_label_text(TEXT_ID_CONFIRM_SHUTDOWN));
-    lv_obj_align(title, LV_ALIGN_CENTER, 0, -10);
-    poweroff_win.btn_no = ui_dialog_button(win, 0, 72, TEXT_ID_CANCEL, poweroff_btn_click_event_cb, mask);
-    poweroff_win.btn_yes = ui_dialog_button(win, 115, 72, TEXT_ID_CONFIRM, poweroff_btn_click_event_cb, mask);
 }
 
 void Show_low_power_warning(void)

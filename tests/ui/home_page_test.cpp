@@ -28,16 +28,6 @@ protected:
     static Point screen(int c, int r) { return {c * 320 / 120, r * 240 / 90}; }
     // Runs one refresh of the view.
     static void refresh() { gui_backend_run(1000); }
-    static lv_coord_t x(lv_obj_t *o)
-    {
-        lv_obj_update_layout(o);
-        return lv_obj_get_x(o);
-    }
-    static lv_coord_t y(lv_obj_t *o)
-    {
-        lv_obj_update_layout(o);
-        return lv_obj_get_y(o);
-    }
 };
 
 TEST_F(HomePage, AlarmWindows)
@@ -227,9 +217,7 @@ TEST_F(HomePage, TheViewComesBackAsItWasLeft)
 {
     show_box(40, 50, 90, 70);
     interface_flags.show_corner_circles_flag = 1;
-    interface_flags.show_drag_mark_flag = 1;
-    interface_flags.drag_mark_pos_x = 200;
-    interface_flags.drag_mark_pos_y = 150;
+    show_spot(200, 150);
     interface_flags.multimeter_flag = 1;
     config_get()->color_mode = COLOR_LAVA;
     boot();

@@ -140,6 +140,24 @@ protected:
         interface_flags.select_box_width = w;
         interface_flags.select_box_height = h;
     }
+    // The spot mark shown at the next build of the thermal view.
+    static void show_spot(lv_coord_t x, lv_coord_t y)
+    {
+        interface_flags.show_drag_mark_flag = 1;
+        interface_flags.drag_mark_pos_x = x;
+        interface_flags.drag_mark_pos_y = y;
+    }
+    // A widget's place in its parent, the layout brought up to date first.
+    static lv_coord_t x(lv_obj_t *o)
+    {
+        lv_obj_update_layout(o);
+        return lv_obj_get_x(o);
+    }
+    static lv_coord_t y(lv_obj_t *o)
+    {
+        lv_obj_update_layout(o);
+        return lv_obj_get_y(o);
+    }
     // The boot screen and its 2.1 s, then the thermal view.
     void boot()
     {
