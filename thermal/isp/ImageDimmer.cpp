@@ -235,6 +235,10 @@ void ImageDimmer::DRCPersonMedical(unsigned char *dst, short *src, int w, int h,
     }
 }
 
+void ImageDimmer::manualTone(unsigned char *dst, short *src, int w, int h, stIrPara *p) {
+    DRCManualTone1(dst, src, w, p->manultone_ratio, h);
+}
+
 void ImageDimmer::applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,
                              int maxGain, int offset) {
     switch (p->drt_type) {
@@ -252,7 +256,7 @@ void ImageDimmer::applyCurve(unsigned char *dst, short *src, int w, int h, stIrP
                frame, state, maxGain, offset);
         break;
     case 3:
-        DRCManualTone1(dst, src, w, p->manultone_ratio, h);
+        manualTone(dst, src, w, h, p);
         break;
     case 4:
         if (p->psdclr_type != kPaletteRedTint) p->psdclr_type = kPaletteRedTint;

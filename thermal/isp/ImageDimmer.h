@@ -40,6 +40,12 @@ public:
     void DRCManualTone(unsigned char *dst, short *src, int w, int h, int maxY16, int minY16);
     void DRCPersonMedical(unsigned char *dst, short *src, int w, int h, int tbase, int high);
 
+protected:
+    // Compression type 3. The plain stage maps the top `manultone_ratio` per cent
+    // of the frame's own span; the NEON twin maps the fixed window of the
+    // parameters instead.
+    virtual void manualTone(unsigned char *dst, short *src, int w, int h, stIrPara *p);
+
 private:
     void applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,
                     int maxGain, int offset);

@@ -250,18 +250,15 @@ int CInfraredCore::AccelerateInitialize(int type)
     if (type < 0 || type > 4) {
         return ITA_ERROR;
     }
-    if (type == ITA_ACCELERATE_NEON || type == ITA_ACCELERATE_NEON_AARCH64) {
-        // The NEON stage set is not part of this build: refuse rather than run
-        // the plain stages under the NEON name.
-        if (m_logger) {
-            m_logger->output(LOG_LEVEL_ERROR, "AccelerateInitialize NEON stages unavailable. ret = %d",
-                             ITA_UNSUPPORT_OPERATION);
-        }
-        return ITA_UNSUPPORT_OPERATION;
-    }
     irDeleteStages(&m_stages);
     // Without its stages the core runs no frame until a set is built again.
-    m_stagesReady = irBuildPlainStages(&m_stages);
+    const bool neon = type == ITA_ACCELERATE_NEON || type == ITA_ACCELERATE_NEON_AARCH64;
+    m_stagesReady = neon ? irBuildNeonStages(&m_stages) : irBuildPlainStages(&m_stages);
+    // A zoom table filled by the other set's zoom (the NEON zoom keeps none and
+    // fills nothing) is filled again by the new one.
+    if (m_stagesReady && m_content.ResizeTable != nullptr && m_width > 0 && m_height > 0) {
+        m_stages.imageZoom->GetTable(m_height, m_width, m_para.ImgZoom, m_para.ImgZoom, m_content.ResizeTable);
+    }
     return m_stagesReady ? ITA_OK : ITA_OUT_OF_MEMORY;
 }
 

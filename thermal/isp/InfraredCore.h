@@ -36,8 +36,8 @@ public:
     void InfraredImageProcess();
     void PseudoColor(unsigned char *dst, unsigned char *src, int height, int width, int palette, int colourType);
 
-    // 0 plain set; 1, 2 NEON set (refused with -1004 until the NEON stages exist);
-    // 3, 4 plain set; above 4 -1. A refused request keeps the current set.
+    // 0 plain set; 1, 2 NEON set; 3, 4 plain set; above 4 -1. A refused request
+    // keeps the current set.
     int setAccelerate(ITAAccelerateType type);
     int AccelerateInitialize(int type);
     int setAlgorCostSwitch(bool on);

@@ -34,6 +34,9 @@ struct IrStageSet {
 // False, with every pointer null, when a stage or its work area could not be
 // allocated.
 bool irBuildPlainStages(IrStageSet *set);
+// The same for the NEON set: the colour, compression, zoom, stripe and space
+// filter stages are their NEON twins, the others the plain objects.
+bool irBuildNeonStages(IrStageSet *set);
 // Deletes every stage and nulls the pointers.
 void irDeleteStages(IrStageSet *set);
 

@@ -65,6 +65,12 @@ void RemoveStripe::FixedPointGrayFilterRVN(short *high, unsigned short *weight, 
     }
 }
 
+void RemoveStripe::verticalRowFilter(short *high, unsigned short *weight, short *in, int w, int h,
+                                     int *greyTable, int win, short *pad, int32_t *sumW, int32_t *sumWV)
+{
+    FixedPointGrayFilterRVN(high, weight, in, w, h, greyTable, win, 1, pad, sumW, sumWV);
+}
+
 void RemoveStripe::RemoveVerStripe(short *out, short *in, int w, int h, int win, int *greyTable, int weightThr,
                                    int detailThr, unsigned short *weight, short *high, int32_t *colSum,
                                    int32_t *colCount, short *pad, int32_t *sumW, int32_t *sumWV)
@@ -75,7 +81,7 @@ void RemoveStripe::RemoveVerStripe(short *out, short *in, int w, int h, int win,
     // The row filter writes every weight and detail; only the sums start at 0.
     std::memset(colSum, 0, sizeof(int32_t) * w);
     std::memset(colCount, 0, sizeof(int32_t) * w);
-    FixedPointGrayFilterRVN(high, weight, in, w, h, greyTable, win, 1, pad, sumW, sumWV);
+    verticalRowFilter(high, weight, in, w, h, greyTable, win, pad, sumW, sumWV);
     for (int y = 0; y < h; ++y) {
         const unsigned short *wt = weight + y * w;
         const short *hi = high + y * w;

@@ -31,6 +31,11 @@ public:
     void FixedPointGrayFilterRHN(short *low, unsigned short *weight, short *in, int w, int h, int *greyTable,
                                  int winW, int winH, short *pad);
 
-private:
+protected:
+    // The row filter of the vertical removal (FixedPointGrayFilterRVN here; the
+    // NEON twin's own filter there).
+    virtual void verticalRowFilter(short *high, unsigned short *weight, short *in, int w, int h, int *greyTable,
+                                   int win, short *pad, int32_t *sumW, int32_t *sumWV);
+
     AssistanceCommon *m_assist;
 };

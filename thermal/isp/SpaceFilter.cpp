@@ -56,10 +56,16 @@ void SpaceFilter::SpaceDomainFilter(stIrContent *content, stIrPara *para, int *p
     const int w = content->pst_src_img->width;
     const int h = content->pst_src_img->height;
     if (para->rn_arith_type == 1) {
-        FixedPointGrayFilter(dst, src, w, h, greyTable, para->rn_win_size, para->rn_win_size, pad, sumWV, sumW);
+        greyFilter(dst, src, w, h, greyTable, para->rn_win_size, pad, sumWV, sumW);
     } else if (para->rn_arith_type == 0) {
         GaussianFilter(dst, src, w, h, para->rn_win_size, posTable, pad);
     }
+}
+
+void SpaceFilter::greyFilter(short *dst, short *src, int w, int h, int *greyTable, int win, short *pad,
+                             int32_t *sumWV, int32_t *sumW)
+{
+    FixedPointGrayFilter(dst, src, w, h, greyTable, win, win, pad, sumWV, sumW);
 }
 
 void SpaceFilter::FixedPointGrayFilter(short *dst, short *src, int w, int h, int *greyTable, int /*winW*/,

@@ -31,7 +31,12 @@ public:
     void FixedPointGrayFilter(short *dst, short *src, int w, int h, int *greyTable, int winW, int winH, short *pad,
                               int32_t *sumWV, int32_t *sumW);
 
-private:
+protected:
+    // The grey filter SpaceDomainFilter runs (FixedPointGrayFilter here; the NEON
+    // twin's own there).
+    virtual void greyFilter(short *dst, short *src, int w, int h, int *greyTable, int win, short *pad,
+                            int32_t *sumWV, int32_t *sumW);
+
     AssistanceCommon *m_assist;
     int m_histOffset;
 };

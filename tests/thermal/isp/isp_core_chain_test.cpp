@@ -171,18 +171,23 @@ TEST_F(ChainTest, DetectionModeRunsInsteadOfTheMedian)
 TEST_F(ChainTest, RefusedAccelerationKeepsTheStagesRunning)
 {
     EXPECT_EQ(core.setAccelerate(static_cast<ITAAccelerateType>(5)), ITA_ERROR);
-    EXPECT_EQ(core.setAccelerate(ITA_ACCELERATE_NEON), ITA_UNSUPPORT_OPERATION);
     core.InfraredImageProcess();
     EXPECT_EQ(log.calls.front(), "NUCbyTwoPoint");  // still the installed stages
     EXPECT_EQ(core.getFrameCount(), 1);
 }
 
 // The device's 16-bit chain with the real stages: correction, list replacement,
-// time filter, vertical stripes and the grey filter.
-TEST(ChainDevice, FlatSceneWithABadPixel)
+// time filter, vertical stripes and the grey filter; with the plain and the NEON
+// stage set.
+class ChainDeviceSets : public ::testing::TestWithParam<ITAAccelerateType> {};
+
+INSTANTIATE_TEST_SUITE_P(Sets, ChainDeviceSets, ::testing::Values(ITA_ACCELERATE_NONE, ITA_ACCELERATE_NEON));
+
+TEST_P(ChainDeviceSets, FlatSceneWithABadPixel)
 {
     const int w = 120, h = 90, n = w * h;
     CInfraredCore core(w, h, 1.0f);
+    ASSERT_EQ(core.setAccelerate(GetParam()), ITA_OK);
     for (auto put : {&CInfraredCore::put_nuc_switch, &CInfraredCore::put_rpbp_switch,
                      &CInfraredCore::put_tff_switch, &CInfraredCore::put_rvs_switch}) {
         ASSERT_EQ((core.*put)(true), ITA_OK);
@@ -216,10 +221,11 @@ namespace {
 
 // The whole chain as the device configures it (scale 2.7, RGBA): every stage of
 // the build runs on the buffers the core sized for the zoom.
-TEST(ChainDevice, ZoomedColourFrameFitsTheBuffers)
+TEST_P(ChainDeviceSets, ZoomedColourFrameFitsTheBuffers)
 {
     const int w = 120, h = 90;
     CInfraredCore core(w, h, 2.7f);
+    ASSERT_EQ(core.setAccelerate(GetParam()), ITA_OK);
     for (auto put : {&CInfraredCore::put_nuc_switch, &CInfraredCore::put_rpbp_switch,
                      &CInfraredCore::put_tff_switch, &CInfraredCore::put_rvs_switch}) {
         ASSERT_EQ((core.*put)(true), ITA_OK);

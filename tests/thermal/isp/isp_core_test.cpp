@@ -158,10 +158,8 @@ TEST(CoreAccessors, ReturnCodes)
         {"detail window 3", [](auto &c) { return c.put_iie_win_size(3); }, ITA_OK},
         {"accelerate type 5", [](auto &c) { return c.setAccelerate(static_cast<ITAAccelerateType>(5)); },
          ITA_ERROR},
-        {"NEON stages refused", [](auto &c) { return c.setAccelerate(ITA_ACCELERATE_NEON); },
-         ITA_UNSUPPORT_OPERATION},
-        {"NEON aarch64 refused", [](auto &c) { return c.setAccelerate(ITA_ACCELERATE_NEON_AARCH64); },
-         ITA_UNSUPPORT_OPERATION},
+        {"NEON set built", [](auto &c) { return c.setAccelerate(ITA_ACCELERATE_NEON); }, ITA_OK},
+        {"NEON aarch64 set built", [](auto &c) { return c.setAccelerate(ITA_ACCELERATE_NEON_AARCH64); }, ITA_OK},
         {"plain set rebuilt", [](auto &c) { return c.setAccelerate(static_cast<ITAAccelerateType>(3)); }, ITA_OK},
         {"parameter stored", [](auto &c) { return c.put_rvs_detail_thresh(12); }, ITA_OK},
     };

@@ -1,0 +1,1 @@
+add_gtest(isp_neon_stages_test SOURCES isp_neon_stages_test.cpp picture_stage_fixture.cpp LIBS thermal_isp)
