@@ -330,6 +330,20 @@ int sim_board_init(const char *root)
     return 0;
 }
 
+int sim_board_install_ui_font(void)
+{
+    static const char kHostFace[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    static const char kDeviceFont[] = "/mnt/app/Quillon/fonts/HarmonyOS_Sans_SC_Medium.ttf";
+    std::error_code ec;
+    if (!fs::exists(kHostFace, ec))
+        return -1;
+    const fs::path font = under_root(kDeviceFont);
+    fs::create_directories(font.parent_path(), ec);
+    fs::remove(font, ec);
+    fs::create_symlink(kHostFace, font, ec);
+    return ec ? -1 : 0;
+}
+
 void sim_board_shutdown(void)
 {
     board_set_write_hook(nullptr, nullptr);

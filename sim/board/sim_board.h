@@ -18,6 +18,12 @@ int sim_board_init(const char *root);
 void sim_board_shutdown(void);
 const std::string &sim_board_root(void);
 
+// Puts the interface's outline font where the device keeps it, as a link to a
+// host face that carries the Chinese and Latin glyphs, the digits, the degree
+// signs and the Greek letters the pages show. 0, or -1 when the host has no
+// such face (the interface then falls back to its built-in Latin fonts).
+int sim_board_install_ui_font(void);
+
 // Battery files: capacity in percent and the status text ("Charging",
 // "Discharging", "Full", ...). A null text removes the file.
 int sim_board_set_battery(int capacity_percent, const char *status);

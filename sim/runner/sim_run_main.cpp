@@ -375,6 +375,8 @@ void lay_out_board(Sim &s, const SimScene &scene)
     s.root = make_temp_dir("run-sim.XXXXXX");
     if (sim_board_init(s.root.c_str()) != 0)
         start_error("cannot lay out the simulated board in " + s.root);
+    if (sim_board_install_ui_font() != 0)
+        std::fprintf(stderr, "run-sim: no Chinese outline font on this host: the screen uses the built-in Latin fonts\n");
     // Never deleted: the firmware's threads use them until the process ends.
     auto *hw = new SimHardware;
     hw->withDetector([&](SimDetector &d) {

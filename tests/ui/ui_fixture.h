@@ -51,12 +51,8 @@ protected:
         if (HasFatalFailure())
             return;
         namespace fs = std::filesystem;
-        const fs::path fonts = root_ + "/mnt/app/Quillon/fonts";
-        fs::create_directories(fonts);
         fs::create_directories(root_ + "/mnt/SDCARD");
-        const char *cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-        if (fs::exists(cjk))
-            fs::create_symlink(cjk, fonts / "HarmonyOS_Sans_SC_Medium.ttf");
+        sim_board_install_ui_font();
         board_set_command_runner(&runner);
         board_command_log_clear();
         static bool ring_made = Manager_Init() == 0;
