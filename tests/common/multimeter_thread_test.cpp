@@ -149,7 +149,9 @@ TEST_F(MeterThread, GarbageBurstRecovers)
         garbage.push_back(static_cast<uint8_t>((i * 61 + 0xAA) & 0xFF));
     chip_->set_display(0, SimMeterDisplay::number(6.54, 2, SIM_METER_DC));
     ASSERT_TRUE(chip_->write_raw(garbage));
-    EXPECT_GE(wait_for([](const _dvom_obj &o) { return o.current.value == 6.54f; }, 300).count(), 0);
+    // Recovery is about resynchronising, not speed: on a loaded machine the
+    // sanitised receive thread needed more than 300 ms to reach the next frame.
+    EXPECT_GE(wait_for([](const _dvom_obj &o) { return o.current.value == 6.54f; }, 1000).count(), 0);
 }
 
 }  // namespace
