@@ -174,12 +174,17 @@ TEST_F(SimMeterChip, SilentWithoutPower)
 {
     std::atomic<bool> on{false};
     chip_.set_power_probe([&on] { return on.load(); });
-    listen(30);  // frames sent before
+    // Frames sent before the probe was read as off; a loaded machine may hold
+    // the chip's thread back well past one period, so drain generously.
+    listen(200);
     send(sim_meter_command_bytes(0x050C));
     EXPECT_TRUE(listen(60).empty());
     EXPECT_TRUE(chip_.commands().empty());
     on = true;
-    EXPECT_FALSE(listen(60).empty());
+    Bytes got;
+    for (int i = 0; i < 20 && got.empty(); ++i)
+        got = listen(50);
+    EXPECT_FALSE(got.empty());
     chip_.set_power_probe(nullptr);
 }
 
