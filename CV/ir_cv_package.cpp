@@ -9,8 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "CalibrationPackage.h"
 
 char CV_low_date_path[1024] = "";
 char CV_high_date_path[1024] = "";
@@ -170,3 +174,162 @@ ITA_RESULT ReadCalibrateParam(int, ITA_RANGE, ITA_CALIBRATE_TYPE, float *, void 
 }
 
 void myPrintf(int, const char *text, void *) { std::printf("[IR_IAT]:%s", text); }
+
+namespace {
+
+const char *base_name(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Copies `src` to `dst` (device paths) with plain file I/O and forces the copy
+// to storage: 0 when every byte of the source arrived, else -1 with `dst`
+// removed.
+int copy_file_synced(const char *src, const char *dst)
+{
+    const std::string from = board_path(src), to = board_path(dst);
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        std::perror(src);
+        return -1;
+    }
+    struct stat st;
+    const int out = fstat(in, &st) == 0 ? open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    if (out < 0) {
+        std::perror(dst);
+        close(in);
+        return -1;
+    }
+    char buf[16384];
+    off_t copied = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!ok)
+            break;
+        copied += n;
+    }
+    // A short copy (the card pulled, the flash full) must not pass as the
+    // package: the size is checked against the source.
+    ok = ok && copied == st.st_size && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    close(in);
+    if (!ok) {
+        std::fprintf(stderr, "copy %s to %s failed\n", src, dst);
+        unlink(to.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+void sync_dir(const char *dir)
+{
+    const int fd = open(board_path(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Removes the package files of `suffix` in /mnt other than `keep` (a name).
+void remove_other_packages(const char *suffix, const char *keep)
+{
+    DIR *dir = opendir(board_path(IR_PACKAGE_DIR).c_str());
+    if (!dir)
+        return;
+    while (struct dirent *e = readdir(dir)) {
+        if (!ends_with(e->d_name, suffix) || std::strcmp(e->d_name, keep) == 0)
+            continue;
+        const std::string path = board_path((std::string(IR_PACKAGE_DIR) + "/" + e->d_name).c_str());
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) != 0)
+            std::perror(path.c_str());
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+int check_package_file(const char *path)
+{
+    FILE *f = path ? std::fopen(board_path(path).c_str(), "rb") : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "package %s cannot be read\n", path ? path : "(null)");
+        return -1;
+    }
+    unsigned char region[PACKAGE_HEADER_REGION];
+    const bool read_all = std::fread(region, 1, sizeof region, f) == sizeof region;
+    std::fseek(f, 0, SEEK_END);
+    const long length = std::ftell(f);
+    std::fclose(f);
+    DATA_HEAD head;
+    std::memcpy(&head, region, sizeof head);
+    PackageLayout layout{};
+    if (!read_all || package_check_header(head, 1, IR_WIDTH, IR_HEIGHT, &layout) != PackageCheck::Ok ||
+        length < layout.totalLen()) {
+        std::fprintf(stderr, "package %s is not a package of this detector\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+int install_package_pair(const char *low_src, const char *high_src)
+{
+    if (!low_src || !high_src)
+        return -1;
+    const char *names[2] = {base_name(low_src), base_name(high_src)};
+    const char *srcs[2] = {low_src, high_src};
+    char tmp[2][1024], dst[2][1024];
+    for (int i = 0; i < 2; ++i) {
+        // Hidden, and without the package suffix: a start-up in between never
+        // takes a half-copied file for a package.
+        const int a = std::snprintf(tmp[i], sizeof tmp[i], "%s/.%s.new", IR_PACKAGE_DIR, names[i]);
+        const int b = std::snprintf(dst[i], sizeof dst[i], "%s/%s", IR_PACKAGE_DIR, names[i]);
+        if (a < 0 || b < 0 || static_cast<size_t>(a) >= sizeof tmp[i] || static_cast<size_t>(b) >= sizeof dst[i]) {
+            std::fprintf(stderr, "package name too long: %s\n", srcs[i]);
+            return -1;
+        }
+    }
+    int copied = 0;
+    for (; copied < 2; ++copied)
+        if (copy_file_synced(srcs[copied], tmp[copied]) != 0 || check_package_file(tmp[copied]) != 0)
+            break;
+    if (copied < 2) {
+        for (int i = 0; i <= copied && i < 2; ++i)
+            unlink(board_path(tmp[i]).c_str());
+        return -1;
+    }
+    // Both new files are complete: each rename replaces a file of its own name
+    // at once, and the old files of other names go only after both are in.
+    for (int i = 0; i < 2; ++i) {
+        // Both files live in /mnt, so a rename fails only when the file
+        // system does; the second failing leaves the new low file in force.
+        if (rename(board_path(tmp[i]).c_str(), board_path(dst[i]).c_str()) != 0) {
+            std::perror(dst[i]);
+            for (int j = i; j < 2; ++j)
+                unlink(board_path(tmp[j]).c_str());
+            return -1;
+        }
+    }
+    sync_dir(IR_PACKAGE_DIR);
+    remove_other_packages("_Low.raw", names[0]);
+    remove_other_packages("_High.raw", names[1]);
+    sync_dir(IR_PACKAGE_DIR);
+    std::snprintf(CV_low_date_path, sizeof CV_low_date_path, "%s", dst[0]);
+    std::snprintf(CV_high_date_path, sizeof CV_high_date_path, "%s", dst[1]);
+    return 0;
+}

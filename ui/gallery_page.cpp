@@ -143,16 +143,8 @@ void write_counter(void)
 
 lv_obj_t *return_button(lv_obj_t *parent)
 {
-    lv_obj_t *btn = lv_btn_create(parent);
-    lv_obj_set_size(btn, 32, 24);
+    lv_obj_t *btn = ui_return_button(parent, 2, gallery_page_event_cb);
     lv_obj_align(btn, LV_ALIGN_LEFT_MID, -11, 0);
-    lv_obj_set_style_radius(btn, 2, 0);
-    lv_obj_set_style_shadow_width(btn, 0, 0);
-    lv_obj_set_style_bg_color(btn, lv_color_hex(0x4F4F4F), 0);
-    lv_obj_t *icon = lv_img_create(btn);
-    lv_img_set_src(icon, &return_icon);
-    lv_obj_center(icon);
-    lv_obj_add_event_cb(btn, gallery_page_event_cb, LV_EVENT_RELEASED, nullptr);
     return btn;
 }
 

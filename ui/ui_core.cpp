@@ -335,4 +335,5 @@ void ui_forget_state(void)
     home_page_forget();
     gallery_page_forget();
     home_toolbar_forget();
+    factory_page_forget();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "factory_page.h"
 #include "gallery_page.h"
 #include "home_page.h"
 #include "ui.h"
@@ -26,7 +27,7 @@ PageInfo pages[PAGE_COUNT] = {
     {nullptr, nullptr},       // MULTIMETER_PAGE: {&multimeter, Show_multimeter_page}
     {nullptr, nullptr},       // SET_PAGE: {&set, Show_set_page}
     {&gallery, Show_gallery_page},  // GALLERY_PAGE
-    {nullptr, nullptr},       // FACTORY_PAGE: {&factory, Show_factory_page}
+    {&factory, Show_factory_page},  // FACTORY_PAGE
 };
 
 // Run by del_current_page after the page's screen was cleaned. The factory

@@ -55,6 +55,9 @@ lv_obj_t *ui_confirm_dialog(lv_obj_t *parent, TEXT_ID question, lv_event_cb_t cb
                             lv_obj_t **btn_yes);
 // A white label in a font, with centred text.
 lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *text);
+// A page's return button: 32x24 #4F4F4F without shadow, the return arrow
+// centred, `cb` on LV_EVENT_RELEASED; the caller places it.
+lv_obj_t *ui_return_button(lv_obj_t *parent, lv_coord_t radius, lv_event_cb_t cb);
 // Shows or hides an object; a null object is left alone.
 void ui_show(lv_obj_t *obj, bool on);
 // Clears `*slot` when the object is deleted: a timer holding the object in its
@@ -71,3 +74,5 @@ void ui_power_forget(void);
 void home_page_forget(void);
 void gallery_page_forget(void);
 void home_toolbar_forget(void);
+void factory_page_forget(void);
+void calibadpoint_forget(void);

@@ -102,6 +102,20 @@ lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *te
     return label;
 }
 
+lv_obj_t *ui_return_button(lv_obj_t *parent, lv_coord_t radius, lv_event_cb_t cb)
+{
+    lv_obj_t *btn = lv_btn_create(parent);
+    lv_obj_set_size(btn, 32, 24);
+    lv_obj_set_style_radius(btn, radius, 0);
+    lv_obj_set_style_shadow_width(btn, 0, 0);
+    lv_obj_set_style_bg_color(btn, lv_color_hex(0x4F4F4F), 0);
+    lv_obj_t *icon = lv_img_create(btn);
+    lv_img_set_src(icon, &return_icon);
+    lv_obj_center(icon);
+    lv_obj_add_event_cb(btn, cb, LV_EVENT_RELEASED, nullptr);
+    return btn;
+}
+
 void ui_show(lv_obj_t *obj, bool on)
 {
     if (!obj)

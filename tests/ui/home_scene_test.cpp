@@ -2,12 +2,8 @@
 // the simulated detector's frames into the picture and the matrices: the
 // overlays read the scene's temperatures, and a screenshot of the view in each
 // language is saved with the test output.
-#include <memory>
-
-#include "SimHardware.h"
-#include "SimScene.h"
-#include "CV/glue_road.h"
 #include "ui_fixture.h"
+#include "ui_scene.h"
 
 namespace {
 
@@ -19,34 +15,18 @@ protected:
         UiTest::SetUp();
         if (HasFatalFailure())
             return;
-        hw = std::make_unique<SimHardware>();
-        hw->withDetector([](SimDetector &d) {
-            d.frames().setScene(SimScene::room().render());
-            d.sensors().setTemps({25.0, 25.0, 25.0});
-        });
-        ASSERT_TRUE(glue_road_install(*hw));
-        if (!glue_road_bring_up(&thread))
+        ASSERT_TRUE(live.install());
+        if (!live.bring_up())
             GTEST_SKIP() << "the library does not measure yet";
     }
     void TearDown() override
     {
-        glue_road_tear_down();
-        hw.reset();
+        live.tear_down();
         UiTest::TearDown();
     }
-    // The frame thread and the interface in turn, a frame every 40 ms.
-    void run(uint32_t ms)
-    {
-        testing::internal::CaptureStdout();
-        for (uint32_t t = 0; t < ms; t += 40) {
-            ir_frame_pass(&thread);
-            gui_backend_run(40, 40);  // one pass of the timers a frame
-        }
-        testing::internal::GetCapturedStdout();
-    }
+    void run(uint32_t ms) { live.run(ms); }
 
-    std::unique_ptr<SimHardware> hw;
-    IrFrameThread thread;
+    LiveDetector live;
 };
 
 float number(lv_obj_t *label) { return std::strtof(lv_label_get_text(label), nullptr); }
