@@ -158,7 +158,8 @@ bool ITAWrapper::buildComponents()
 {
     m_logger = new (std::nothrow) CorvelLog();
     m_monitor = new (std::nothrow) Monitor(m_productType);
-    if (!m_lock.isReady() || m_logger == nullptr || !m_logger->isReady() || m_monitor == nullptr) {
+    if (!m_lock.isReady() || !m_detectorLock.isReady() || m_logger == nullptr || !m_logger->isReady() ||
+        m_monitor == nullptr) {
         return false;
     }
     m_monitor->setLogger(m_logger);

@@ -262,7 +262,8 @@ private:
     int produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
     void changeRange();
     void actOnDecision(int decision);
-    void regearDetector(unsigned char res, bool withNuc);
+    // Writes a gear's settings to the SPI module, without its NUC.
+    void regearDetector(unsigned char res);
     void closeShutterForBackground();
     void openShutter();
     void finishBackground();
@@ -295,6 +296,14 @@ private:
     // instance's background rule.
     int pointTemp(short y16, float *temp);
     int y16OfTemp(float temp, short *y16);
+    // The long waits of the shutter steps (motor delays, the module's own NUC
+    // of about a second and its settling), run by the frame cycle with the
+    // instance lock released so that controls on another thread keep their
+    // 200 ms answers. isInISP stays raised meanwhile, so the geometry
+    // controls and ITA_Uninit still keep off the running frame. Called only
+    // by the frame thread, with the instance lock held.
+    void sleepOutsideLock(int ms);
+    void detectorNucOutsideLock();
 
     // Control operations' helpers.
     int changeGearControl(int gear);
@@ -362,6 +371,11 @@ private:
     int m_measureCopyBytes;
 
     InstanceLock m_lock;
+    // The module's bus and its driver's state: held by whoever talks to the
+    // detector (set-up, registration, the debug switch, the frame's module
+    // NUC), since the frame runs that NUC with the instance lock released.
+    // Taken after the instance lock, never the other way round.
+    InstanceLock m_detectorLock;
     std::atomic<bool> isInISP;     // a frame is being processed
     bool isReverse;                // frames arrive inverted as 0x3FFF - value
     uint32_t m_lastSensorTime;     // 0: never read

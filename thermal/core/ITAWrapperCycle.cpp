@@ -2,11 +2,13 @@
 // second, background collection, frame-rate limit, image processing into the
 // library's buffers, a pending range change and the shutter/NUC decision.
 //
-// The whole frame runs under the instance lock, so the controls of another
-// thread never see a half-switched gear, range or buffer.
+// The frame runs under the instance lock, so the controls of another thread
+// never see a half-switched gear, range or buffer; only the long waits of the
+// shutter steps and of the module's NUC release it (ITAWrapperShutter.cpp).
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "AutoFocus.h"
@@ -258,10 +260,15 @@ void ITAWrapper::chooseGear()
     if (m_productType == 1 && m_detectorSPI != nullptr) {
         const DATA_HEAD *head = m_parser->getPH();
         const int count = head->ucFocusNumber;
+        // The module's NUC after the new settings runs with the instance lock
+        // released (as in the shutter steps); isChangeGear stays raised, so
+        // the measurements and ITA_CHANGE_GEAR keep their waiting rules.
         if (gear == count) {
-            regearDetector(kHotGearRes, true);
+            regearDetector(kHotGearRes);
+            detectorNucOutsideLock();
         } else if (m_currentGear == count) {
-            regearDetector(head->ucRes, true);
+            regearDetector(head->ucRes);
+            detectorNucOutsideLock();
         }
     }
     m_currentGear = gear;
@@ -280,10 +287,11 @@ void ITAWrapper::switchGear(int gear)
     }
 }
 
-void ITAWrapper::regearDetector(unsigned char res, bool withNuc)
+void ITAWrapper::regearDetector(unsigned char res)
 {
     const DATA_HEAD *head = m_parser->getPH();
-    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, res, m_parser->getDP(), withNuc);
+    std::lock_guard<InstanceLock> bus(m_detectorLock);
+    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, res, m_parser->getDP(), false);
 }
 
 bool ITAWrapper::admitFrame(uint32_t now)
@@ -359,9 +367,10 @@ void ITAWrapper::changeRange()
         m_processor->loadConfig(&m_config, m_range, lens);
         m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
         if (m_productType == 1 && m_detectorSPI != nullptr) {
-            regearDetector(head->ucRes, false);
+            regearDetector(head->ucRes);
         }
         if (m_productType == 0 && m_detectorI2C != nullptr) {
+            std::lock_guard<InstanceLock> bus(m_detectorLock);
             m_detectorI2C->ChangeGears(m_range);
         }
         if (isBusy()) {
@@ -409,7 +418,7 @@ void ITAWrapper::actOnDecision(int decision)
     }
     const int res = g_closedLoopRes;
     if (res != 0 && m_detectorSPI != nullptr) {
-        regearDetector(static_cast<unsigned char>(res), false);
+        regearDetector(static_cast<unsigned char>(res));
         nucNow();
     }
 }

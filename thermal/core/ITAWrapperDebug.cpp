@@ -1,5 +1,7 @@
 // ITA_Debugger: debug switch, log file and mode, snapshots, memory and timing
 // reports.
+#include <mutex>
+
 #include "Brant120.h"
 #include "DetectorWrapper.h"
 #include "CorvelLog.h"
@@ -29,6 +31,7 @@ int ITAWrapper::debugger(ITADebugType op, void *param)
         } else if (IMAGE_MEASURE_STRUCT *tec = tecParams()) {
             tec->isDebug = static_cast<uint8_t>(value);
         }
+        std::lock_guard<InstanceLock> bus(m_detectorLock);
         if (m_detectorSPI != nullptr) {
             m_detectorSPI->setDebug(isDebug);
         }

@@ -37,6 +37,8 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
     }
     log(LOG_LEVEL_INFO, "setRegister %#x", address);
     std::lock_guard<InstanceLock> guard(m_lock);
+    // The detector drivers read the copied table and may be made here.
+    std::lock_guard<InstanceLock> bus(m_detectorLock);
     if (registry->OutputLog != nullptr) {
         m_logger->registerOutputFunc(registry->OutputLog, m_cameraID, registry->userParam);
     }

@@ -22,6 +22,7 @@ constexpr char kLibraryVersion[] = "2.1.0.20250428";
 int ITAWrapper::configureDetector(int clock)
 {
     std::lock_guard<InstanceLock> guard(m_lock);
+    std::lock_guard<InstanceLock> bus(m_detectorLock);
     if (clock < kMinClockHz) {
         log(LOG_LEVEL_ERROR, "configureDetector clock=%d ret=%d", clock, ITA_ARG_OUT_OF_RANGE);
         return ITA_ARG_OUT_OF_RANGE;

@@ -2,6 +2,7 @@
 // the module's own NUC for nucNow), skip the frames the shutter needs to
 // settle, average four frames into the background, open the shutter again.
 #include <cstring>
+#include <mutex>
 
 #include "Brant120.h"
 #include "DetectorWrapper.h"
@@ -34,6 +35,28 @@ int ITAWrapper::shutterControl(ITA_SHUTTER_STATUS status)
     return m_registry->ShutterControl(m_cameraID, status, m_registry->userParam);
 }
 
+void ITAWrapper::sleepOutsideLock(int ms)
+{
+    m_lock.unlock();
+    porting_thread_sleep(ms);
+    m_lock.lock();
+}
+
+void ITAWrapper::detectorNucOutsideLock()
+{
+    m_lock.unlock();
+    {
+        std::lock_guard<InstanceLock> bus(m_detectorLock);
+        if (m_productType == 1 && m_detectorSPI != nullptr) {
+            m_detectorSPI->DoNUC();
+        }
+        if (m_productType == 0 && m_detectorI2C != nullptr) {
+            m_detectorI2C->DoNUC();
+        }
+    }
+    m_lock.lock();
+}
+
 void ITAWrapper::closeShutterForBackground()
 {
     m_collectBackground = true;
@@ -60,7 +83,7 @@ int ITAWrapper::shutterNow()
     }
     log(LOG_LEVEL_INFO, "Close Shutter.");
     shutterControl(ITA_STATUS_CLOSE);
-    porting_thread_sleep(m_shutterCloseDelay);
+    sleepOutsideLock(m_shutterCloseDelay);
     closeShutterForBackground();
     m_mt->refreshShutterStatus(m_centerX16, m_mode);
     return 0;
@@ -82,13 +105,8 @@ int ITAWrapper::nucNow()
         p->isShutterBusy = 1;
         log(LOG_LEVEL_INFO, "NUC Close Shutter.");
         shutterControl(ITA_STATUS_CLOSE);
-        if (m_productType == 1 && m_detectorSPI != nullptr) {
-            m_detectorSPI->DoNUC();
-        }
-        if (m_productType == 0 && m_detectorI2C != nullptr) {
-            m_detectorI2C->DoNUC();
-        }
-        porting_thread_sleep(kAfterNucMs);
+        detectorNucOutsideLock();
+        sleepOutsideLock(kAfterNucMs);
         closeShutterForBackground();
         nucStatus = 2;
         m_mt->refreshShutterStatus(m_centerX16, m_mode);
@@ -97,7 +115,7 @@ int ITAWrapper::nucNow()
         m_mcuNucTime = m_frameTime;
         isMcuNucPending = true;
         shutterControl(ITA_STATUS_CLOSE);
-        porting_thread_sleep(m_shutterCloseDelay);
+        sleepOutsideLock(m_shutterCloseDelay);
         if (m_registry != nullptr && m_registry->DoNUC != nullptr) {
             m_registry->DoNUC(m_cameraID, m_registry->userParam);
         }
@@ -196,7 +214,7 @@ void ITAWrapper::openShutter()
     }
     params()->isCollectingB = 0;
     shutterControl(ITA_STATUS_OPEN);
-    porting_thread_sleep(m_shutterOpenDelay);
+    sleepOutsideLock(m_shutterOpenDelay);
 }
 
 void ITAWrapper::finishBackground()

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -76,6 +77,106 @@ TEST_F(CycleRace, ControlsWhileFramesRun)
     }
     EXPECT_GT(round, 10) << "the control thread ran alongside";
     EXPECT_GT(std::count(frameCodes.begin(), frameCodes.end(), ITA_OK), 500) << "range changes and their NUCs aside";
+}
+
+// A porting sleep that holds the first long wait (the module's NUC) until the
+// test lets it go; every other sleep moves the virtual clock as usual.
+std::atomic<bool> g_holdArmed{false};
+std::atomic<bool> g_held{false};
+std::atomic<bool> g_release{false};
+
+int holdingSleep(int64_t us)
+{
+    if (us >= 400'000 && g_holdArmed.exchange(false)) {
+        g_held = true;
+        while (!g_release) {
+            std::this_thread::yield();
+        }
+    }
+    porting_test::advanceVirtualClock(us);
+    return 0;
+}
+
+struct ControlCase {
+    const char *name;
+    std::function<int(HANDLE_T)> call;
+    int result;
+};
+
+// While the first frame waits inside the module's NUC (a second of the
+// device's time), the controls of another thread answer as documented instead
+// of waiting for the frame: the shutter is busy, the geometry controls give up
+// after their 200 ms, the others go through.
+TEST_F(CycleRace, ControlsAnswerWhileTheFrameWaitsForTheModuleNuc)
+{
+    g_release = false;
+    g_held = false;
+    g_holdArmed = true;
+    porting_test::installClock(nullptr, holdingSleep);
+    std::thread frameThread([this] { frame(); });
+    while (!g_held) {
+        std::this_thread::yield();
+    }
+    const ControlCase cases[] = {
+        {"DoNucWhileBusy", [](HANDLE_T h) { return ITA_BaseControl(h, ITA_DO_NUC, nullptr); }, ITA_INACTIVE_CALL},
+        {"ShutterNowWhileBusy", [](HANDLE_T h) { return ITA_BaseControl(h, ITA_SHUTTER_NOW, nullptr); },
+         ITA_INACTIVE_CALL},
+        {"ShutterStatus",
+         [](HANDLE_T h) {
+             int busy = 0;
+             const int ret = ITA_BaseControl(h, ITA_GET_SHUTTER_STATUS, &busy);
+             return ret == ITA_OK && busy == 1 ? ITA_OK : ITA_ERROR;
+         },
+         ITA_OK},
+        {"Emissivity",
+         [](HANDLE_T h) {
+             float e = 0.9f;
+             return ITA_MeasureControl(h, ITA_SET_EMISS, &e);
+         },
+         ITA_OK},
+        {"Palette",
+         [](HANDLE_T h) {
+             int p = 2;
+             return ITA_ImageControl(h, ITA_SET_PALETTE, &p);
+         },
+         ITA_OK},
+        {"ScaleGivesUp",
+         [](HANDLE_T h) {
+             float s = 2.7f;
+             return ITA_ImageControl(h, ITA_SET_SCALE, &s);
+         },
+         ITA_WAIT_TIMEOUT},
+        {"Point",
+         [](HANDLE_T h) {
+             float t = 0;
+             return ITA_MeasureTempPoint(h, 1000, &t);
+         },
+         ITA_OK},
+        {"Range", [](HANDLE_T h) { return ITA_SetMeasureRange(h, ITA_INDUSTRY_HIGH); }, ITA_OK},
+    };
+    std::atomic<size_t> answered{0};
+    std::vector<int> results(std::size(cases), 1);
+    std::thread control([&] {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            results[i] = cases[i].call(handle);
+            ++answered;
+        }
+    });
+    // Real time only as a guard: a control stuck behind the frame must not
+    // hang the test, it fails it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answered < std::size(cases) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(answered, std::size(cases)) << "controls waited for the frame's NUC";
+    g_release = true;
+    control.join();
+    frameThread.join();
+    porting_test::useVirtualClock(porting_test::virtualClockUs());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(results[i], cases[i].result) << cases[i].name;
+    }
+    EXPECT_TRUE(instance()->isRangeChangePending()) << "taken by the next frame";
 }
 
 }  // namespace
