@@ -26,7 +26,9 @@ TEST_F(MeterRace, SnapshotsAreWholeReadingsAndBitsAreNotLost)
         done = true;
     });
     int mixed = 0, copies = 0;
-    while (!done.load()) {
+    // At least one snapshot: a loaded machine may run the whole receive
+    // thread before this one is scheduled.
+    do {
         _dvom_obj o;
         dvom_snapshot(&o);
         bool is_a = o.current.value == 12.34f && o.current.decimal_point == 2 && o.current.unit_ == 1;
@@ -34,7 +36,7 @@ TEST_F(MeterRace, SnapshotsAreWholeReadingsAndBitsAreNotLost)
         mixed += !(is_a || is_b);
         ++copies;
         dvom_message_take(DVOM_MSG_VALUE);
-    }
+    } while (!done.load());
     rx.join();
     EXPECT_EQ(mixed, 0);
     EXPECT_GT(copies, 0);

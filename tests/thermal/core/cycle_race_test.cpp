@@ -103,21 +103,48 @@ struct ControlCase {
     int result;
 };
 
+// Runs the first frame on another thread, holds it inside its first long
+// wait of the module's NUC, and meanwhile calls `cases` on a control thread.
+// Real time only as a guard: a control stuck behind the frame must not hang
+// the test, it fails it (by answering late).
+std::vector<int> answersWhileHeld(HANDLE_T handle, const std::vector<ControlCase> &cases,
+                                  const std::function<void()> &startFrame)
+{
+    g_release = false;
+    g_held = false;
+    g_holdArmed = true;
+    porting_test::installClock(nullptr, holdingSleep);
+    std::thread frameThread(startFrame);
+    while (!g_held) {
+        std::this_thread::yield();
+    }
+    std::atomic<size_t> answered{0};
+    std::vector<int> results(cases.size(), 1);
+    std::thread control([&] {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            results[i] = cases[i].call(handle);
+            ++answered;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (answered < cases.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(answered, cases.size()) << "controls waited for the frame's NUC";
+    g_release = true;
+    control.join();
+    frameThread.join();
+    porting_test::useVirtualClock(porting_test::virtualClockUs());
+    return results;
+}
+
 // While the first frame waits inside the module's NUC (a second of the
 // device's time), the controls of another thread answer as documented instead
 // of waiting for the frame: the shutter is busy, the geometry controls give up
 // after their 200 ms, the others go through.
 TEST_F(CycleRace, ControlsAnswerWhileTheFrameWaitsForTheModuleNuc)
 {
-    g_release = false;
-    g_held = false;
-    g_holdArmed = true;
-    porting_test::installClock(nullptr, holdingSleep);
-    std::thread frameThread([this] { frame(); });
-    while (!g_held) {
-        std::this_thread::yield();
-    }
-    const ControlCase cases[] = {
+    const std::vector<ControlCase> cases = {
         {"DoNucWhileBusy", [](HANDLE_T h) { return ITA_BaseControl(h, ITA_DO_NUC, nullptr); }, ITA_INACTIVE_CALL},
         {"ShutterNowWhileBusy", [](HANDLE_T h) { return ITA_BaseControl(h, ITA_SHUTTER_NOW, nullptr); },
          ITA_INACTIVE_CALL},
@@ -154,29 +181,43 @@ TEST_F(CycleRace, ControlsAnswerWhileTheFrameWaitsForTheModuleNuc)
          ITA_OK},
         {"Range", [](HANDLE_T h) { return ITA_SetMeasureRange(h, ITA_INDUSTRY_HIGH); }, ITA_OK},
     };
-    std::atomic<size_t> answered{0};
-    std::vector<int> results(std::size(cases), 1);
-    std::thread control([&] {
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            results[i] = cases[i].call(handle);
-            ++answered;
-        }
-    });
-    // Real time only as a guard: a control stuck behind the frame must not
-    // hang the test, it fails it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (answered < std::size(cases) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(answered, std::size(cases)) << "controls waited for the frame's NUC";
-    g_release = true;
-    control.join();
-    frameThread.join();
-    porting_test::useVirtualClock(porting_test::virtualClockUs());
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::vector<int> results = answersWhileHeld(handle, cases, [this] { frame(); });
+    for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(results[i], cases[i].result) << cases[i].name;
     }
     EXPECT_TRUE(instance()->isRangeChangePending()) << "taken by the next frame";
+}
+
+// A module far warmer than the top gear point puts the first frame into the
+// hottest gear, whose new settings the module's NUC follows. While that NUC
+// runs the gear change is still in progress for the measurements: the matrix
+// refuses at once, the point waits its 200 ms and then measures.
+TEST_F(CycleRace, MeasurementsKeepTheirGearRulesWhileTheModuleRegears)
+{
+    bench.sensors().setTemps({31.0, 31.0, 31.0});
+    std::vector<float> matrix(120 * 90);
+    std::vector<short> image(120 * 90, 1000);
+    const std::vector<ControlCase> cases = {
+        {"Matrix",
+         [&](HANDLE_T h) {
+             return ITA_MeasureTempMatrix(h, image.data(), 120, 90, 0, 0, 120, 90, 0.5f, ITA_NORMAL_MATRIX,
+                                          matrix.data(), 120 * 90);
+         },
+         -31},
+        {"Point",
+         [](HANDLE_T h) {
+             float t = 0;
+             return ITA_MeasureTempPoint(h, 1000, &t);
+         },
+         ITA_OK},
+    };
+    const std::vector<int> results = answersWhileHeld(handle, cases, [this] { frame(); });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(results[i], cases[i].result) << cases[i].name;
+    }
+    EXPECT_TRUE(logged("measureTempPoint is waiting for temperature range switching to complete. isChangeGear=1, "
+                       "isChangeRange=0, count=199"));
+    EXPECT_TRUE(logged("auto change gear=3 "));
 }
 
 }  // namespace
