@@ -300,8 +300,9 @@ private:
     // of about a second and its settling), run by the frame cycle with the
     // instance lock released so that controls on another thread keep their
     // 200 ms answers. isInISP stays raised meanwhile, so the geometry
-    // controls and ITA_Uninit still keep off the running frame. Called only
-    // by the frame thread, with the instance lock held.
+    // controls and ITA_Uninit still keep off the running frame. Called with
+    // the instance lock held by the calling thread (the frame cycle, or the
+    // module-NUC hand-shake of a parameter line).
     void sleepOutsideLock(int ms);
     void detectorNucOutsideLock();
 
