@@ -138,7 +138,7 @@ void SimFrameModel::render(const SimRegisterFile &regs, bool shutterClosed, doub
     };
     for (int i = 0; i < PIXELS; ++i) {
         const double response = shutterClosed ? plate : responseOf(m_scene[i]);
-        double v = scale * (response - reference) + m_pattern[i] - m_trim[i];
+        double v = scale * (response - reference) + m_pattern[i] - m_trim[i] + m_level;
         if (m_noiseSigma > 0.0) {
             v += noise(m_rng);
         }

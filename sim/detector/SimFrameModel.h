@@ -3,7 +3,7 @@
 //
 // Each pixel reports, in signed counts,
 //   scale x (response(scene, FPA now) - response(shutter plate, FPA) at the last NUC)
-//   + fixed-pattern offset - NUC trim + noise
+//   + fixed-pattern offset - NUC trim + output level + noise
 // where response is the package model's detector response (near distance).
 // The NUC trims each pixel's fixed-pattern offset to zero and takes the
 // shutter plate as the new reference; before the first NUC the reference is a
@@ -53,6 +53,10 @@ public:
     void setFixedPattern(double amplitude, uint32_t seed = 1);
     // Gaussian noise of `sigma` counts per pixel and frame (0 = off).
     void setNoise(double sigma, uint32_t seed = 1);
+    // The level all outputs sit at, in counts (0 by default). The library reads
+    // it as the background's mean: a module running hotter than its
+    // calibration shows a low level until its resolution setting is stepped.
+    void setOutputLevel(double counts) { m_level = counts; }
 
     // The module's NUC against the shutter plate.
     void nuc(double shutterC, double fpaC);
@@ -78,5 +82,6 @@ private:
     int m_nucCount = 0;
     double m_noiseSigma = 0.0;
     double m_distance = 0.0;
+    double m_level = 0.0;
     std::mt19937 m_rng;
 };

@@ -173,7 +173,15 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
         isRangeNucPending = false;
         m_monitor->nucManual(1);
     }
-    actOnDecision(m_monitor->timeLoopOnce(now));
+    // The monitor decides only between shutter cycles. A decision taken while
+    // a cycle runs would be refused as busy and lost, with the monitor's times
+    // and drift reference already moved on: a NUC falling due within a shutter
+    // cycle (the FPA jumped, the drift's shutter cycle came first) would not run
+    // until the FPA drifted another degree. Taken once the cycle is over, it
+    // runs in the frame that ends the cycle.
+    if (!isBusy()) {
+        actOnDecision(m_monitor->timeLoopOnce(now));
+    }
 
     isInISP = false;
     if (result != 0) {

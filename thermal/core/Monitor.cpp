@@ -39,6 +39,7 @@ int Monitor::timeLoopOnce(uint32_t now)
     }
     if (isManualNuc.exchange(false)) {
         m_lastShutterTime = m_lastNucTime = now;
+        m_hadNuc = true;
         m_nucFpaTemp = fpaTemp;
         CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "manual nuc begin");
         return MONITOR_NUC_NOW;
@@ -52,8 +53,9 @@ int Monitor::timeLoopOnce(uint32_t now)
     if (isCloseShutterPolicy) {
         return NOTHING;
     }
-    if (m_lastNucTime == 0) {
+    if (!m_hadNuc) {
         m_lastShutterTime = m_lastNucTime = now;
+        m_hadNuc = m_hadFirstNuc = true;
         m_nucFpaTemp = fpaTemp;
         CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "first nuc begin shutterTempUpper=%d nucTempUpper=%d", shutterTempUpper, nucTempUpper);
         m_firstNucTime = now;
@@ -110,7 +112,7 @@ int Monitor::temperatureNuc(uint32_t now)
 
 void Monitor::updatePeriod(uint32_t now)
 {
-    if (isPeriodFixed || bootTimeToNow1 == 0 || m_firstNucTime == 0) {
+    if (isPeriodFixed || bootTimeToNow1 == 0 || !m_hadFirstNuc) {
         return;
     }
     const uint32_t elapsed = now - m_firstNucTime;

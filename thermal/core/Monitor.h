@@ -76,7 +76,7 @@ private:
     int m_productType;
     unsigned shutterPeriod = 30;
     uint32_t m_lastShutterTime = 0;
-    uint32_t m_lastNucTime = 0;  // 0: no NUC yet
+    uint32_t m_lastNucTime = 0;
     uint32_t m_lastColdHotTime = 0;
     std::atomic<bool> isManualShutter{false};
     std::atomic<bool> isManualNuc{false};
@@ -91,6 +91,12 @@ private:
     bool isCloseShutterPolicy = false;
     CorvelLog *m_logger = nullptr;
     uint32_t m_firstNucTime = 0;
+    // Whether a NUC, and the first NUC, have been decided. Not told by the
+    // times being 0: the clock reads 0 at its first reading and again after it
+    // was set back, and a first NUC decided then was asked for once more and
+    // left the shutter schedule without its start.
+    bool m_hadNuc = false;
+    bool m_hadFirstNuc = false;
     unsigned bootTimeToNow1 = 3600;
     unsigned shutterPeriod1 = 30;
     unsigned bootTimeToNow2 = 7200;

@@ -9,9 +9,6 @@ namespace {
 
 using BaseControl = CycleFixture;
 
-const std::vector<SpiTx> kNucTransactions = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
-                                             R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
-
 TEST_F(BaseControl, ShutterAndNucRequestsKeepTheirIntervals)
 {
     passFirstNuc();
@@ -48,7 +45,7 @@ TEST_F(BaseControl, ShutterAndNucRequestsKeepTheirIntervals)
     ASSERT_EQ(ITA_BaseControl(handle, ITA_DO_NUC, nullptr), ITA_OK);
     regs().clearLog();
     EXPECT_EQ(frame(), ITA_OK);
-    EXPECT_EQ(sentFrames(regs()), kNucTransactions);
+    EXPECT_EQ(sentFrames(regs()), kModuleNuc);
     EXPECT_TRUE(logged("manual nuc begin"));
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(frame(), ITA_SHUTTER_CLOSING);

@@ -14,9 +14,6 @@ namespace {
 
 using MeasureControl = CycleFixture;
 
-const std::vector<SpiTx> kNucTransactions = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
-                                             R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
-
 bool containsInOrder(const std::vector<SpiTx> &all, const std::vector<SpiTx> &part)
 {
     return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
@@ -48,7 +45,7 @@ TEST_F(MeasureControl, RangeChangeWaitsMeasurementsThenRegearsAndRunsAForcedNuc)
     // High package: gain 1 and 30 us (180 counts) reach the module, then its NUC.
     EXPECT_EQ((regs().reg(0x10) >> 4) & 7, 1);
     EXPECT_EQ(regs().reg(0x20), 180);
-    EXPECT_TRUE(containsInOrder(sentFrames(regs()), kNucTransactions));
+    EXPECT_TRUE(containsInOrder(sentFrames(regs()), kModuleNuc));
     EXPECT_TRUE(logged("manual nuc begin"));
     EXPECT_FALSE(instance()->isRangeChangePending());
     EXPECT_EQ(instance()->measurement()->getMtParams()->mtType, ITA_INDUSTRY_HIGH);
@@ -72,7 +69,7 @@ TEST_F(MeasureControl, RangeChangeDuringAShutterCycleNucsWhenTheCycleEnds)
     }
     // The rest of the shutter cycle; its last frame starts the NUC, whose nine frames follow.
     EXPECT_EQ(frames, 8 + 9);
-    EXPECT_TRUE(containsInOrder(sentFrames(regs()), kNucTransactions)) << "the range's NUC is not lost";
+    EXPECT_TRUE(containsInOrder(sentFrames(regs()), kModuleNuc)) << "the range's NUC is not lost";
 }
 
 TEST_F(MeasureControl, PointMeasurementSubtractsTheBackgroundMeanWhenAsked)

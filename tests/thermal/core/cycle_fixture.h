@@ -1,8 +1,10 @@
 #pragma once
 // A registered and configured device instance on the simulated module, fed
 // frames 40 ms apart on the virtual clock, with the module's events.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,25 @@ protected:
             ASSERT_EQ(frame(), ITA_FIRST_NUC_NOT_FINISH) << "frame " << i + 1;
         }
         ASSERT_EQ(frame(), ITA_OK);
+    }
+    bool loggedSince(size_t from, const std::string &text) const
+    {
+        const auto &lines = bench.logLines();
+        return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                           [&](const std::string &l) { return l.find(text) != std::string::npos; });
+    }
+    // Frames 200 ms apart until `text` is logged, for at most `seconds`.
+    bool framesUntilLogged(size_t from, const std::string &text, int seconds)
+    {
+        const uint32_t end = porting_get_ms() + static_cast<uint32_t>(seconds) * 1000;
+        while (porting_get_ms() < end) {
+            frame();
+            if (loggedSince(from, text)) {
+                return true;
+            }
+            porting_test::advanceVirtualClock(160000);
+        }
+        return false;
     }
     int closings()
     {

@@ -34,9 +34,7 @@ TEST_F(CycleFrames, FirstNucRunsInFrameOneAndFrameElevenIsTheFirstGoodOne)
         if (i == 0) {
             // 960 ms of module NUC and 200 ms of settling, plus the frame gap.
             EXPECT_GE(porting_get_ms() - before, 1160u + 40u);
-            const std::vector<SpiTx> nuc = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
-                                            R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
-            EXPECT_EQ(sentFrames(regs()), nuc);
+            EXPECT_EQ(sentFrames(regs()), kModuleNuc);
             EXPECT_EQ(bench.frames().nucCount(), 2) << "bring-up and first NUC";
         }
         int closes = 0;

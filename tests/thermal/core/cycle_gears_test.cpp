@@ -11,43 +11,7 @@
 
 namespace {
 
-const std::vector<SpiTx> kNucTransactions = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
-                                             R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
-constexpr uint8_t kRegRes = 0x16;
-
-class CycleGears : public CycleFixture {
-protected:
-    bool loggedSince(size_t from, const std::string &text) const
-    {
-        const auto &lines = bench.logLines();
-        return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
-                           [&](const std::string &l) { return l.find(text) != std::string::npos; });
-    }
-    // Frames 200 ms apart until `text` is logged, for at most `seconds`.
-    bool framesUntilLogged(size_t from, const std::string &text, int seconds)
-    {
-        const uint32_t end = porting_get_ms() + static_cast<uint32_t>(seconds) * 1000;
-        while (porting_get_ms() < end) {
-            frame();
-            if (loggedSince(from, text)) {
-                return true;
-            }
-            porting_test::advanceVirtualClock(160000);
-        }
-        return false;
-    }
-    // Positions of the writes of a resolution nibble to the module.
-    std::vector<size_t> resWrites(const std::vector<SpiTx> &sent) const
-    {
-        std::vector<size_t> at;
-        for (size_t i = 0; i < sent.size(); ++i) {
-            if (sent[i].kind == SimRegisterFile::Kind::Write && sent[i].tx.size() == 3 && sent[i].tx[1] == kRegRes) {
-                at.push_back(i);
-            }
-        }
-        return at;
-    }
-};
+using CycleGears = CycleFixture;
 
 struct GearStep {
     double fpaC;
@@ -68,7 +32,7 @@ TEST_F(CycleGears, AutomaticGearFollowsTheFpaAndRegearsTheModuleAroundTheHottest
         const size_t from = bench.logLines().size();
         ASSERT_TRUE(framesUntilLogged(from, "auto change gear=" + std::to_string(s.gear) + " ", 30)) << name;
         const std::vector<SpiTx> sent = sentFrames(regs());
-        const std::vector<size_t> writes = resWrites(sent);
+        const std::vector<size_t> writes = resolutionWrites(sent);
         if (s.res < 0) {
             EXPECT_TRUE(writes.empty()) << name;
             continue;
@@ -77,10 +41,10 @@ TEST_F(CycleGears, AutomaticGearFollowsTheFpaAndRegearsTheModuleAroundTheHottest
         const size_t last = writes.back();
         EXPECT_EQ(sent[last].tx[2] & 0x0F, s.res) << name;
         // The module's NUC follows its new settings at once.
-        ASSERT_GE(sent.size(), last + 1 + kNucTransactions.size()) << name;
+        ASSERT_GE(sent.size(), last + 1 + kModuleNuc.size()) << name;
         const std::vector<SpiTx> next(sent.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                                      sent.begin() + static_cast<std::ptrdiff_t>(last + 1 + kNucTransactions.size()));
-        EXPECT_EQ(next, kNucTransactions) << name;
+                                      sent.begin() + static_cast<std::ptrdiff_t>(last + 1 + kModuleNuc.size()));
+        EXPECT_EQ(next, kModuleNuc) << name;
     }
 }
 
@@ -103,7 +67,7 @@ TEST_F(CycleGears, ManualGearSwitchesAtTheNextSecondAndWaitsForARangeChange)
     regs().clearLog();
     const size_t from = bench.logLines().size();
     ASSERT_TRUE(framesUntilLogged(from, "manual change gear=1 ", 2));
-    EXPECT_TRUE(resWrites(sentFrames(regs())).empty()) << "a manual gear leaves the module as it is";
+    EXPECT_TRUE(resolutionWrites(sentFrames(regs())).empty()) << "a manual gear leaves the module as it is";
 
     // A range change not yet taken by a frame holds the gear request off for 200 ms.
     ASSERT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK);

@@ -34,6 +34,22 @@ inline std::vector<SpiTx> sentFrames(const SimRegisterFile &file, size_t from = 
     return out;
 }
 
+// The module's own NUC: both enables set, the run bit started and stopped.
+inline const std::vector<SpiTx> kModuleNuc = {R(0x18), W(0x18, 0x1C), R(0x1B), W(0x1B, 0xB0),
+                                              R(0x1C), W(0x1C, 0x8C), R(0x18), W(0x18, 0x1D)};
+
+// Positions of the writes of the module's resolution (register 0x16) in `sent`.
+inline std::vector<size_t> resolutionWrites(const std::vector<SpiTx> &sent)
+{
+    std::vector<size_t> at;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i].kind == SimRegisterFile::Kind::Write && sent[i].tx.size() == 3 && sent[i].tx[1] == 0x16) {
+            at.push_back(i);
+        }
+    }
+    return at;
+}
+
 // Start-up registers in the order the driver writes them.
 inline constexpr uint8_t kStartupRegs[21] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A,
                                              0x1B, 0x1C, 0x20, 0x21, 0x22, 0x23, 0x29, 0x2A, 0xF0, 0xF1};

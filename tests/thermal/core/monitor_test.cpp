@@ -56,6 +56,15 @@ TEST_F(MonitorTest, FirstCallAsksForTheFirstNucThenNothingUntilThePeriod)
     EXPECT_EQ(monitor.getLastShutterTime(), 31000u);
 }
 
+TEST_F(MonitorTest, FirstNucAtTheClocksFirstReadingIsNotAskedForAgain)
+{
+    // The clock reads 0 at its first reading: a NUC at 0 is a NUC all the same.
+    firstNuc(0);
+    EXPECT_EQ(monitor.timeLoopOnce(40), Monitor::NOTHING);
+    monitor.updatePeriod(3600 * 1000);
+    EXPECT_EQ(monitor.getShutterPeriod(), 60u) << "the schedule counts from that NUC";
+}
+
 struct DriftCase {
     const char *name;
     int drift;        // FPA change since the last NUC/shutter, x100
