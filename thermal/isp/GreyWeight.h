@@ -2,8 +2,12 @@
 // Row kernels shared by the grey-weighted filters: the weight of neighbour e for
 // centre v is table[min(|v - e|, 511)] (Q12, at most 4096). Indices, look-ups
 // and sums run in separate loops so that the arithmetic vectorises and only the
-// table look-up stays scalar.
+// table look-up stays scalar. The differences and the divisions are written with
+// SSE2 intrinsics through SIMDe (native on x86, NEON or plain code elsewhere):
+// the compiler's own vectorisation of them took several times the instructions.
 #include <cstdint>
+
+#include <simde/x86/sse2.h>
 
 constexpr int kGreyTableLast = 511;
 
@@ -25,7 +29,21 @@ inline void greyRowInit(const short *v, int n, const int *table, int32_t *sw, in
 // division.
 inline void greyRowDivide(int32_t *swv, const int32_t *sw, int n)
 {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    const simde__m128i zero = simde_mm_setzero_si128();
+    const simde__m128i one = simde_mm_set1_epi32(1);
+    for (; i + 4 <= n; i += 4) {
+        const simde__m128i w = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(sw + i));
+        const simde__m128i v = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(swv + i));
+        const simde__m128i positive = simde_mm_cmpgt_epi32(w, zero);
+        const simde__m128i b = simde_mm_or_si128(simde_mm_and_si128(positive, w), simde_mm_andnot_si128(positive, one));
+        const simde__m128d qLow = simde_mm_div_pd(simde_mm_cvtepi32_pd(v), simde_mm_cvtepi32_pd(b));
+        const simde__m128d qHigh = simde_mm_div_pd(simde_mm_cvtepi32_pd(simde_mm_srli_si128(v, 8)),
+                                                   simde_mm_cvtepi32_pd(simde_mm_srli_si128(b, 8)));
+        const simde__m128i q = simde_mm_unpacklo_epi64(simde_mm_cvttpd_epi32(qLow), simde_mm_cvttpd_epi32(qHigh));
+        simde_mm_storeu_si128(reinterpret_cast<simde__m128i *>(swv + i), q);
+    }
+    for (; i < n; ++i) {
         const double b = sw[i] > 0 ? static_cast<double>(sw[i]) : 1.0;
         swv[i] = static_cast<int32_t>(static_cast<double>(swv[i]) / b);
     }
@@ -35,12 +53,28 @@ inline void greyRowDivide(int32_t *swv, const int32_t *sw, int n)
 // serves both of them (the table is symmetric in the difference).
 inline void greyPairWeights(const short *a, const short *b, int n, const int *table, short *g)
 {
-    for (int i = 0; i < n; ++i) {
+    // max - min of two int16 values is their exact distance as a uint16;
+    // d - (d -sat 511) caps it at 511. The look-ups take the eight indices
+    // straight from the register.
+    const simde__m128i cap = simde_mm_set1_epi16(kGreyTableLast);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const simde__m128i va = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(a + i));
+        const simde__m128i vb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(b + i));
+        const simde__m128i d = simde_mm_sub_epi16(simde_mm_max_epi16(va, vb), simde_mm_min_epi16(va, vb));
+        const simde__m128i c = simde_mm_sub_epi16(d, simde_mm_subs_epu16(d, cap));
+        g[i] = static_cast<short>(table[simde_mm_extract_epi16(c, 0)]);
+        g[i + 1] = static_cast<short>(table[simde_mm_extract_epi16(c, 1)]);
+        g[i + 2] = static_cast<short>(table[simde_mm_extract_epi16(c, 2)]);
+        g[i + 3] = static_cast<short>(table[simde_mm_extract_epi16(c, 3)]);
+        g[i + 4] = static_cast<short>(table[simde_mm_extract_epi16(c, 4)]);
+        g[i + 5] = static_cast<short>(table[simde_mm_extract_epi16(c, 5)]);
+        g[i + 6] = static_cast<short>(table[simde_mm_extract_epi16(c, 6)]);
+        g[i + 7] = static_cast<short>(table[simde_mm_extract_epi16(c, 7)]);
+    }
+    for (; i < n; ++i) {
         int d = a[i] - b[i];
         d = d < 0 ? -d : d;
-        g[i] = static_cast<short>(d < kGreyTableLast ? d : kGreyTableLast);
-    }
-    for (int i = 0; i < n; ++i) {
-        g[i] = static_cast<short>(table[g[i]]);
+        g[i] = static_cast<short>(table[d < kGreyTableLast ? d : kGreyTableLast]);
     }
 }

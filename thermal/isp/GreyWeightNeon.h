@@ -3,8 +3,11 @@
 // neighbours at once, and the single-precision quotient of the weighted sums.
 #include <cstdint>
 
-#include "GreyWeight.h"
+// The NEON names first: SIMDe settles its options (here its native names) in
+// the first of its headers a unit includes, and GreyWeight.h uses SIMDe too.
 #include "NeonIntrinsics.h"
+
+#include "GreyWeight.h"
 
 // The weights of a grey-weight table carried as 16-bit values (the table's
 // entries are at most 4096); `halve` keeps each entry halved, rounding up.

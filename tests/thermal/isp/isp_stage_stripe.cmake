@@ -1,1 +1,1 @@
-add_gtest(isp_stage_stripe_test SOURCES isp_stage_stripe_test.cpp LIBS thermal_isp)
+add_gtest(isp_stage_stripe_test SOURCES isp_stage_stripe_test.cpp grey_weight_test.cpp LIBS thermal_isp)
