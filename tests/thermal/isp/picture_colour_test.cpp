@@ -62,6 +62,20 @@ TEST(PictureColourTable, ReferenceRows) {
             << "palette " << c.palette << " type " << c.type;
 }
 
+TEST(PictureColourTable, RgbaRowsInBlocksAndTailMatchPixelByPixel) {
+    // The RGBA map reads eight indices at a time: rows of 1, 8, 11 and 19
+    // pixels cover whole blocks, the tail, and both.
+    for (int n : {1, 8, 11, 19}) {
+        std::vector<unsigned char> grey(n), expect;
+        for (int i = 0; i < n; ++i) {
+            grey[i] = (unsigned char)(255 - 37 * i);
+            const auto one = colour({grey[i]}, 1, 1, 3, COLOR_RGBA8888);
+            expect.insert(expect.end(), one.begin(), one.end());
+        }
+        EXPECT_EQ(colour(grey, n, 1, 3, COLOR_RGBA8888), expect) << n << " pixels";
+    }
+}
+
 TEST(PictureColourTable, GivenPaletteKeysAreExact) {
     const struct {
         int palette, grey;
