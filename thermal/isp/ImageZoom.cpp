@@ -1,12 +1,11 @@
 #include "ImageZoom.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <simde/x86/sse2.h>
 
 #include "ERROR.h"
 #include "InfraredCoreAlloc.h"
@@ -34,21 +33,23 @@ void fill_axis(unsigned short *idx, unsigned short *frac, int n, int size, doubl
     }
 }
 
-// Column positions of one call, validated once: both neighbours of every
-// output column and the second one's 1/512 weight. At the last column the
-// second neighbour stays on the last column, so a weight-0 read never leaves
-// the row.
-struct Column {
-    unsigned short x0, x1;
-    int w1;
+// Column positions of one call, validated once: for every output column the
+// offset of the pair of source pixels it blends and the second one's 1/512
+// weight. A pair is read as one 16-bit word, so it lies inside the row: at the
+// last column, whose second neighbour is itself, the pair starts one column
+// earlier with the whole weight on its second pixel, which is the same value
+// (512 * s). Rows of one pixel take the per-pixel form.
+struct Columns {
+    unsigned short pair[kMaxRowBuffer];
+    short w1[kMaxRowBuffer];
 };
 
-void prepare_columns(Column *c, const unsigned short *cx, const unsigned short *fx, int outW, int w) {
+void prepare_columns(Columns *c, const unsigned short *cx, const unsigned short *fx, int outW, int w) {
     for (int x = 0; x < outW; ++x) {
         const int x0 = std::min((int)cx[x], w - 1);
-        c[x].x0 = (unsigned short)x0;
-        c[x].x1 = (unsigned short)std::min(x0 + 1, w - 1);
-        c[x].w1 = std::min((int)fx[x], 512);
+        const bool last = x0 == w - 1;
+        c->pair[x] = (unsigned short)(last ? w - 2 : x0);
+        c->w1[x] = (short)(last ? 512 : std::min((int)fx[x], 512));
     }
 }
 
@@ -61,40 +62,71 @@ struct SplitRow {
     short lo[kMaxRowBuffer];
 };
 
-void horizontal(SplitRow *out, int *work, const unsigned char *row, const Column *c, int outW) {
-    for (int x = 0; x < outW; ++x) {
-        const int s0 = row[c[x].x0];
-        work[x] = (s0 << 9) + (row[c[x].x1] - s0) * c[x].w1;
+// The two bytes at `offset` as one word, the first in the low half: a single
+// 16-bit load where the machine is little-endian.
+inline unsigned short pair_at(const unsigned char *row, int offset) {
+    if constexpr (std::endian::native == std::endian::little) {
+        unsigned short v;
+        std::memcpy(&v, row + offset, 2);
+        return v;
+    } else {
+        return (unsigned short)(row[offset] | row[offset + 1] << 8);
     }
+}
+
+// With d = s[x1] - s[x0] (|d| <= 255) and fx <= 512: hi = s[x0] + (d*fx >> 9),
+// which is the high half of (d << 7) * fx, and lo = d*fx & 511, the low bits
+// of the 16-bit product. The pairs are gathered into `pairs` first, so that
+// the arithmetic loads eight at a time (inserting them one by one into a
+// register made one long chain of dependent steps, twice as slow).
+void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
     for (int x = 0; x < outW; ++x) {
-        out->hi[x] = (short)(work[x] >> 9);
-        out->lo[x] = (short)(work[x] & 511);
+        pairs[x] = pair_at(row, c.pair[x]);
+    }
+    const simde__m128i lowByte = simde_mm_set1_epi16(0xFF);
+    const simde__m128i low9 = simde_mm_set1_epi16(511);
+    int x = 0;
+    for (; x + 8 <= outW; x += 8) {
+        const simde__m128i p = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(pairs + x));
+    const simde__m128i w1 = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(c.w1 + x));
+        const simde__m128i s0 = simde_mm_and_si128(p, lowByte);
+        const simde__m128i d = simde_mm_sub_epi16(simde_mm_srli_epi16(p, 8), s0);
+        const simde__m128i hi = simde_mm_add_epi16(s0, simde_mm_mulhi_epi16(simde_mm_slli_epi16(d, 7), w1));
+        simde_mm_storeu_si128(reinterpret_cast<simde__m128i *>(out->hi + x), hi);
+        simde_mm_storeu_si128(reinterpret_cast<simde__m128i *>(out->lo + x),
+                              simde_mm_and_si128(simde_mm_mullo_epi16(d, w1), low9));
+    }
+    for (; x < outW; ++x) {
+        const int s0 = row[c.pair[x]];
+        const int v = (row[c.pair[x] + 1] - s0) * c.w1[x];
+        out->hi[x] = (short)(s0 + (v >> 9));
+        out->lo[x] = (short)(v & 511);
     }
 }
 
 // out = (top * (512 - fy) + bottom * fy) >> 18
 //     = (((hiT*wy + hiB*fy) << 9) + (loT*wy + loB*fy)) >> 18,
-// every product 16 x 16 bits, which SSE2 multiplies and adds pairwise (pmaddwd).
+// every product 16 x 16 bits, multiplied and added pairwise (pmaddwd).
 void vertical(unsigned char *out, const SplitRow &top, const SplitRow &bottom, int fy, int outW) {
     const int wy = 512 - fy;
     int x = 0;
-#if defined(__SSE2__)
-    const __m128i weights = _mm_set1_epi32((fy << 16) | wy);
+    const simde__m128i weights = simde_mm_set1_epi32((fy << 16) | wy);
     for (; x + 8 <= outW; x += 8) {
-        const __m128i ht = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top.hi + x));
-        const __m128i hb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom.hi + x));
-        const __m128i lt = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top.lo + x));
-        const __m128i lb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom.lo + x));
-        __m128i a = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(ht, hb), weights), 9),
-                                  _mm_madd_epi16(_mm_unpacklo_epi16(lt, lb), weights));
-        __m128i b = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(ht, hb), weights), 9),
-                                  _mm_madd_epi16(_mm_unpackhi_epi16(lt, lb), weights));
-        a = _mm_srai_epi32(a, 18);
-        b = _mm_srai_epi32(b, 18);
-        const __m128i words = _mm_packs_epi32(a, b);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(words, words));
+        const simde__m128i ht = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.hi + x));
+        const simde__m128i hb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.hi + x));
+        const simde__m128i lt = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.lo + x));
+        const simde__m128i lb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.lo + x));
+        simde__m128i a = simde_mm_add_epi32(
+            simde_mm_slli_epi32(simde_mm_madd_epi16(simde_mm_unpacklo_epi16(ht, hb), weights), 9),
+            simde_mm_madd_epi16(simde_mm_unpacklo_epi16(lt, lb), weights));
+        simde__m128i b = simde_mm_add_epi32(
+            simde_mm_slli_epi32(simde_mm_madd_epi16(simde_mm_unpackhi_epi16(ht, hb), weights), 9),
+            simde_mm_madd_epi16(simde_mm_unpackhi_epi16(lt, lb), weights));
+        a = simde_mm_srai_epi32(a, 18);
+        b = simde_mm_srai_epi32(b, 18);
+        const simde__m128i words = simde_mm_packs_epi32(a, b);
+        simde_mm_storel_epi64(reinterpret_cast<simde__m128i *>(out + x), simde_mm_packus_epi16(words, words));
     }
-#endif
     for (; x < outW; ++x) {
         const int v = ((top.hi[x] * wy + bottom.hi[x] * fy) << 9) + top.lo[x] * wy + bottom.lo[x] * fy;
         out[x] = (unsigned char)std::min(v >> 18, 255);
@@ -104,8 +136,8 @@ void vertical(unsigned char *out, const SplitRow &top, const SplitRow &bottom, i
 }  // namespace
 
 struct ZoomRowWork {
-    Column cols[kMaxRowBuffer];
-    int work[kMaxRowBuffer];
+    Columns cols;
+    unsigned short pairs[kMaxRowBuffer];
     SplitRow rowA, rowB;
 };
 
@@ -148,7 +180,7 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
     const unsigned short *rowIdx = quarter ? first : second;
     const unsigned short *rowFrac = rowIdx + (quarter ? firstN : secondN) + 1;
 
-    if (outW > kMaxRowBuffer || m_rows == nullptr) {
+    if (outW > kMaxRowBuffer || w < 2 || m_rows == nullptr) {
         for (int y = 0; y < outH; ++y) {
             const int y0 = std::min((int)rowIdx[y], h - 1);
             const int y1 = std::min(y0 + 1, h - 1);
@@ -170,9 +202,8 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
     // (512-fx)(512-fy), fx(512-fy), (512-fx)fy and fx*fy are exactly the four
     // weights of the two-dimensional form, so interpolating the two source rows
     // horizontally first and then blending them vertically gives the same bytes.
-    Column *cols = m_rows->cols;
-    prepare_columns(cols, colIdx, colFrac, outW, w);
-    int *work = m_rows->work;
+    const Columns &cols = m_rows->cols;
+    prepare_columns(&m_rows->cols, colIdx, colFrac, outW, w);
     SplitRow *top = &m_rows->rowA, *bottom = &m_rows->rowB;
     int topRow = -1, bottomRow = -1;
     for (int y = 0; y < outH; ++y) {
@@ -183,12 +214,12 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
                 std::swap(top, bottom);
                 std::swap(topRow, bottomRow);
             } else {
-                horizontal(top, work, src + y0 * w, cols, outW);
+                horizontal(top, m_rows->pairs, src + y0 * w, cols, outW);
                 topRow = y0;
             }
         }
         if (y1 != bottomRow) {
-            horizontal(bottom, work, src + y1 * w, cols, outW);
+            horizontal(bottom, m_rows->pairs, src + y1 * w, cols, outW);
             bottomRow = y1;
         }
         vertical(dst + y * outW, *top, *bottom, std::min((int)rowFrac[y], 512), outW);

@@ -124,11 +124,12 @@ TEST(PictureZoomFast, LastRowAndColumnStayInsideAnExactSizedSource) {
 }
 
 TEST(PictureZoomFast, MatchesTheTwoDimensionalFormulaOnBothPaths) {
-    // 120 wide uses the row-buffered pass; 2000 wide at 2.1 (4200 columns) the per-pixel one.
+    // 120 wide uses the row-buffered pass; 2000 wide at 2.1 (4200 columns) and
+    // 1 wide (no pair of columns to read) the per-pixel one; 2 wide has one pair.
     const struct {
         int w, h;
         double z;
-    } cases[] = {{120, 90, 2.7}, {37, 11, 1.6}, {2000, 3, 2.1}};
+    } cases[] = {{120, 90, 2.7}, {37, 11, 1.6}, {2000, 3, 2.1}, {1, 4, 3.0}, {2, 3, 2.5}};
     std::mt19937 rng(7);
     for (const auto &c : cases) {
         std::vector<unsigned char> src(c.w * c.h);
