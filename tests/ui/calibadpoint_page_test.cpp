@@ -127,25 +127,9 @@ TEST_F(BadPoints, TheLivePictureFillsThePicture)
 // The real library over the simulated detector. The picture pump stays on: it
 // only signals a picture, so the interface never waits for one, while the
 // frames the tests run fill it.
-class BadPointsScene : public BadPoints {
+class BadPointsScene : public WithLiveDetector<BadPoints> {
 protected:
-    void SetUp() override
-    {
-        BadPoints::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(live.install());
-        if (!live.bring_up())
-            GTEST_SKIP() << "the library does not measure yet";
-    }
-    void TearDown() override
-    {
-        live.tear_down();
-        is_calibadpoint = 0;
-        BadPoints::TearDown();
-    }
     void settle() override { run(200); }
-    void run(uint32_t ms) { live.run(ms); }
     // Bit 15 of the gain entry of detector pixel (c, r) in every slice of a
     // package file.
     static std::vector<bool> bad_bits(const std::string &path, int c, int r)
@@ -161,7 +145,6 @@ protected:
         return bits;
     }
 
-    LiveDetector live;
 };
 
 TEST_F(BadPointsScene, AddedPixelIsSavedIntoThePackageOfTheChosenRange)

@@ -7,26 +7,9 @@
 
 namespace {
 
-class HomeScene : public UiTest {
+class HomeScene : public WithLiveDetector<UiTest> {
 protected:
     bool pump_pictures() const override { return false; }
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(live.install());
-        if (!live.bring_up())
-            GTEST_SKIP() << "the library does not measure yet";
-    }
-    void TearDown() override
-    {
-        live.tear_down();
-        UiTest::TearDown();
-    }
-    void run(uint32_t ms) { live.run(ms); }
-
-    LiveDetector live;
 };
 
 float number(lv_obj_t *label) { return std::strtof(lv_label_get_text(label), nullptr); }

@@ -29,6 +29,7 @@ struct LiveDetector {
         if (hw)
             glue_road_tear_down();
         hw.reset();
+        is_calibadpoint = 0;  // the bad-point page's scale lasts until the next start
     }
     // A frame every 40 ms of interface time.
     void run(uint32_t ms)
@@ -43,4 +44,28 @@ struct LiveDetector {
 
     std::unique_ptr<SimHardware> hw;
     IrFrameThread thread;
+};
+
+// A test fixture with the live detector: `Base` (an interface fixture) set up
+// first, then the detector; a library that does not measure yet skips the test.
+template <class Base>
+class WithLiveDetector : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_TRUE(live.install());
+        if (!live.bring_up())
+            GTEST_SKIP() << "the library does not measure yet";
+    }
+    void TearDown() override
+    {
+        live.tear_down();
+        Base::TearDown();
+    }
+    void run(uint32_t ms) { live.run(ms); }
+
+    LiveDetector live;
 };
