@@ -336,4 +336,5 @@ void ui_forget_state(void)
     gallery_page_forget();
     home_toolbar_forget();
     factory_page_forget();
+    multimeter_page_forget();
 }

@@ -8,6 +8,7 @@
 #include "factory_page.h"
 #include "gallery_page.h"
 #include "home_page.h"
+#include "multimeter_page.h"
 #include "ui.h"
 
 namespace {
@@ -24,7 +25,7 @@ void Show_home_page(void)
 
 PageInfo pages[PAGE_COUNT] = {
     {&home, Show_home_page},  // HOME_PAGE
-    {nullptr, nullptr},       // MULTIMETER_PAGE: {&multimeter, Show_multimeter_page}
+    {&multimeter, Show_multimeter_page},  // MULTIMETER_PAGE
     {nullptr, nullptr},       // SET_PAGE: {&set, Show_set_page}
     {&gallery, Show_gallery_page},  // GALLERY_PAGE
     {&factory, Show_factory_page},  // FACTORY_PAGE
@@ -34,7 +35,7 @@ PageInfo pages[PAGE_COUNT] = {
 // page is never torn down.
 void (*const page_deinit[PAGE_COUNT])(void) = {
     ui_home_teardown,  // frame timer, then Home_page_deinit
-    nullptr,           // Multimeter_Page_deinit
+    Multimeter_Page_deinit,
     nullptr,           // set_page_deinit
     Gallery_page_deinit,
     nullptr,           // the factory page stays
@@ -45,6 +46,6 @@ void (*const page_deinit[PAGE_COUNT])(void) = {
 const ClockLabel clock_labels[] = {
     {&home.label_time, CLOCK_DATE_TIME},
     // {&set.label_time, CLOCK_DATE_TIME},
-    // {&multimeter.label_time, CLOCK_DATE},
+    {&multimeter.label_time, CLOCK_DATE},
 };
 const unsigned clock_label_count = sizeof clock_labels / sizeof clock_labels[0];

@@ -76,3 +76,4 @@ void gallery_page_forget(void);
 void home_toolbar_forget(void);
 void factory_page_forget(void);
 void calibadpoint_forget(void);
+void multimeter_page_forget(void);
