@@ -80,15 +80,25 @@ inline unsigned short pair_at(const unsigned char *row, int offset) {
 // the arithmetic loads eight at a time (inserting them one by one into a
 // register made one long chain of dependent steps, twice as slow).
 void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
-    for (int x = 0; x < outW; ++x) {
-        pairs[x] = pair_at(row, c.pair[x]);
+    int g = 0;
+    for (; g + 4 <= outW; g += 4) {  // four loads in flight per step
+        const unsigned short *at = c.pair + g;
+        const unsigned short p0 = pair_at(row, at[0]), p1 = pair_at(row, at[1]);
+        const unsigned short p2 = pair_at(row, at[2]), p3 = pair_at(row, at[3]);
+        pairs[g] = p0;
+        pairs[g + 1] = p1;
+        pairs[g + 2] = p2;
+        pairs[g + 3] = p3;
+    }
+    for (; g < outW; ++g) {
+        pairs[g] = pair_at(row, c.pair[g]);
     }
     const simde__m128i lowByte = simde_mm_set1_epi16(0xFF);
     const simde__m128i low9 = simde_mm_set1_epi16(511);
     int x = 0;
     for (; x + 8 <= outW; x += 8) {
         const simde__m128i p = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(pairs + x));
-    const simde__m128i w1 = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(c.w1 + x));
+        const simde__m128i w1 = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(c.w1 + x));
         const simde__m128i s0 = simde_mm_and_si128(p, lowByte);
         const simde__m128i d = simde_mm_sub_epi16(simde_mm_srli_epi16(p, 8), s0);
         const simde__m128i hi = simde_mm_add_epi16(s0, simde_mm_mulhi_epi16(simde_mm_slli_epi16(d, 7), w1));
@@ -106,31 +116,52 @@ void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, 
 
 // out = (top * (512 - fy) + bottom * fy) >> 18
 //     = (((hiT*wy + hiB*fy) << 9) + (loT*wy + loB*fy)) >> 18,
-// every product 16 x 16 bits, multiplied and added pairwise (pmaddwd).
-void vertical(unsigned char *out, const SplitRow &top, const SplitRow &bottom, int fy, int outW) {
+// every product 16 x 16 bits, multiplied and added pairwise (pmaddwd) from the
+// interleaved pairs (hiT, hiB) and (loT, loB).
+struct Interleaved {
+    simde__m128i hiLow, hiHigh, loLow, loHigh;
+};
+
+inline Interleaved interleave(const SplitRow &top, const SplitRow &bottom, int x) {
+    const simde__m128i ht = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.hi + x));
+    const simde__m128i hb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.hi + x));
+    const simde__m128i lt = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.lo + x));
+    const simde__m128i lb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.lo + x));
+    return {simde_mm_unpacklo_epi16(ht, hb), simde_mm_unpackhi_epi16(ht, hb), simde_mm_unpacklo_epi16(lt, lb),
+            simde_mm_unpackhi_epi16(lt, lb)};
+}
+
+inline void blend8(unsigned char *out, const Interleaved &p, simde__m128i weights) {
+    simde__m128i a = simde_mm_add_epi32(simde_mm_slli_epi32(simde_mm_madd_epi16(p.hiLow, weights), 9),
+                                        simde_mm_madd_epi16(p.loLow, weights));
+    simde__m128i b = simde_mm_add_epi32(simde_mm_slli_epi32(simde_mm_madd_epi16(p.hiHigh, weights), 9),
+                                        simde_mm_madd_epi16(p.loHigh, weights));
+    a = simde_mm_srai_epi32(a, 18);
+    b = simde_mm_srai_epi32(b, 18);
+    const simde__m128i words = simde_mm_packs_epi32(a, b);
+    simde_mm_storel_epi64(reinterpret_cast<simde__m128i *>(out), simde_mm_packus_epi16(words, words));
+}
+
+inline unsigned char blend1(const SplitRow &top, const SplitRow &bottom, int fy, int x) {
     const int wy = 512 - fy;
+    const int v = ((top.hi[x] * wy + bottom.hi[x] * fy) << 9) + top.lo[x] * wy + bottom.lo[x] * fy;
+    return (unsigned char)std::min(v >> 18, 255);
+}
+
+// K output rows that blend the same two source rows (with the zoom above 1,
+// most rows come in runs of two or three): the pairs are loaded and
+// interleaved once for all of them.
+template <int K>
+void vertical(unsigned char *const *out, const SplitRow &top, const SplitRow &bottom, const int *fy, int outW) {
+    simde__m128i weights[K];
+    for (int k = 0; k < K; ++k) weights[k] = simde_mm_set1_epi32((fy[k] << 16) | (512 - fy[k]));
     int x = 0;
-    const simde__m128i weights = simde_mm_set1_epi32((fy << 16) | wy);
     for (; x + 8 <= outW; x += 8) {
-        const simde__m128i ht = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.hi + x));
-        const simde__m128i hb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.hi + x));
-        const simde__m128i lt = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(top.lo + x));
-        const simde__m128i lb = simde_mm_loadu_si128(reinterpret_cast<const simde__m128i *>(bottom.lo + x));
-        simde__m128i a = simde_mm_add_epi32(
-            simde_mm_slli_epi32(simde_mm_madd_epi16(simde_mm_unpacklo_epi16(ht, hb), weights), 9),
-            simde_mm_madd_epi16(simde_mm_unpacklo_epi16(lt, lb), weights));
-        simde__m128i b = simde_mm_add_epi32(
-            simde_mm_slli_epi32(simde_mm_madd_epi16(simde_mm_unpackhi_epi16(ht, hb), weights), 9),
-            simde_mm_madd_epi16(simde_mm_unpackhi_epi16(lt, lb), weights));
-        a = simde_mm_srai_epi32(a, 18);
-        b = simde_mm_srai_epi32(b, 18);
-        const simde__m128i words = simde_mm_packs_epi32(a, b);
-        simde_mm_storel_epi64(reinterpret_cast<simde__m128i *>(out + x), simde_mm_packus_epi16(words, words));
+        const Interleaved p = interleave(top, bottom, x);
+        for (int k = 0; k < K; ++k) blend8(out[k] + x, p, weights[k]);
     }
-    for (; x < outW; ++x) {
-        const int v = ((top.hi[x] * wy + bottom.hi[x] * fy) << 9) + top.lo[x] * wy + bottom.lo[x] * fy;
-        out[x] = (unsigned char)std::min(v >> 18, 255);
-    }
+    for (; x < outW; ++x)
+        for (int k = 0; k < K; ++k) out[k][x] = blend1(top, bottom, fy[k], x);
 }
 
 }  // namespace
@@ -206,7 +237,7 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
     prepare_columns(&m_rows->cols, colIdx, colFrac, outW, w);
     SplitRow *top = &m_rows->rowA, *bottom = &m_rows->rowB;
     int topRow = -1, bottomRow = -1;
-    for (int y = 0; y < outH; ++y) {
+    for (int y = 0; y < outH;) {
         const int y0 = std::min((int)rowIdx[y], h - 1);
         const int y1 = std::min(y0 + 1, h - 1);
         if (y0 != topRow) {
@@ -222,7 +253,23 @@ int ImageZoom::ImgBilinearFast(unsigned char *dst, unsigned char *src, int h, do
             horizontal(bottom, m_rows->pairs, src + y1 * w, cols, outW);
             bottomRow = y1;
         }
-        vertical(dst + y * outW, *top, *bottom, std::min((int)rowFrac[y], 512), outW);
+        // The run of output rows on these two source rows (row y and up to two
+        // more).
+        unsigned char *outs[3] = {dst + y * outW, nullptr, nullptr};
+        int fys[3] = {std::min((int)rowFrac[y], 512), 0, 0};
+        int run = 1;
+        while (run < 3 && y + run < outH && std::min((int)rowIdx[y + run], h - 1) == y0) {
+            outs[run] = dst + (y + run) * outW;
+            fys[run] = std::min((int)rowFrac[y + run], 512);
+            ++run;
+        }
+        if (run == 3)
+            vertical<3>(outs, *top, *bottom, fys, outW);
+        else if (run == 2)
+            vertical<2>(outs, *top, *bottom, fys, outW);
+        else
+            vertical<1>(outs, *top, *bottom, fys, outW);
+        y += run;
     }
     return ITA_OK;
 }

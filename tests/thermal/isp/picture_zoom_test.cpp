@@ -126,10 +126,12 @@ TEST(PictureZoomFast, LastRowAndColumnStayInsideAnExactSizedSource) {
 TEST(PictureZoomFast, MatchesTheTwoDimensionalFormulaOnBothPaths) {
     // 120 wide uses the row-buffered pass; 2000 wide at 2.1 (4200 columns) and
     // 1 wide (no pair of columns to read) the per-pixel one; 2 wide has one pair.
+    // Output rows on the same two source rows are blended up to three at a
+    // time: runs of one or two at 1.6, two or three at 2.7, four or five at 4.5.
     const struct {
         int w, h;
         double z;
-    } cases[] = {{120, 90, 2.7}, {37, 11, 1.6}, {2000, 3, 2.1}, {1, 4, 3.0}, {2, 3, 2.5}};
+    } cases[] = {{120, 90, 2.7}, {37, 11, 1.6}, {2000, 3, 2.1}, {1, 4, 3.0}, {2, 3, 2.5}, {19, 6, 4.5}};
     std::mt19937 rng(7);
     for (const auto &c : cases) {
         std::vector<unsigned char> src(c.w * c.h);
