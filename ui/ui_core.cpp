@@ -337,4 +337,5 @@ void ui_forget_state(void)
     home_toolbar_forget();
     factory_page_forget();
     multimeter_page_forget();
+    test_screen_forget();
 }

@@ -77,3 +77,4 @@ void home_toolbar_forget(void);
 void factory_page_forget(void);
 void calibadpoint_forget(void);
 void multimeter_page_forget(void);
+void test_screen_forget(void);

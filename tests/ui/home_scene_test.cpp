@@ -3,6 +3,8 @@
 // overlays read the scene's temperatures, and a screenshot of the view in each
 // language is saved with the test output.
 #include "ui_fixture.h"
+#include "home_toolbar.h"
+#include "support/text_file.h"
 #include "ui_scene.h"
 
 namespace {
@@ -51,6 +53,61 @@ TEST_F(HomeScene, ViewReadsTheSceneInBothLanguages)
         EXPECT_GT(cup.ch.red + cup.ch.green + cup.ch.blue, room.ch.red + room.ch.green + room.ch.blue + 100);
         save_screen(c.file);
     }
+}
+
+// The palette chosen on the toolbar reaches the library's picture and the
+// settings file.
+TEST_F(HomeScene, PaletteFromTheToolbarReachesTheLibraryAndTheSettingsFile)
+{
+    config_get()->system.language = LANGUAGE_ENGLISH;
+    boot();
+    run(400);
+    auto tap = [this](lv_point_t p) {
+        gui_backend_pointer(p.x, p.y, true);
+        gui_backend_pointer(p.x, p.y, false);
+        run(120);
+    };
+    auto centre = [](lv_obj_t *o) {
+        lv_obj_update_layout(o);
+        lv_area_t a;
+        lv_obj_get_coords(o, &a);
+        return lv_point_t{static_cast<lv_coord_t>((a.x1 + a.x2) / 2), static_cast<lv_coord_t>((a.y1 + a.y2) / 2)};
+    };
+    tap({100, 170});  // the picture
+    ASSERT_NE(bottom_toolbar.left_btn, nullptr);
+    tap(centre(bottom_toolbar.left_btn));
+    ASSERT_NE(home.left_tool_bar, nullptr);
+    // Lava lies below the toolbar's height: the list is pushed up first.
+    const lv_point_t from = centre(left_toolbar.btn_rainbow);
+    gui_backend_pointer(from.x, from.y, true);
+    for (int dy = 15; dy <= 90; dy += 15)
+        gui_backend_pointer(from.x, static_cast<lv_coord_t>(from.y - dy), true);
+    gui_backend_pointer(from.x, static_cast<lv_coord_t>(from.y - 90), false);
+    run(600);
+    gui_backend_refresh();
+    const std::vector<lv_color_t> before(gui_backend_frame(), gui_backend_frame() + 320 * 240);
+    tap(centre(left_toolbar.btn_lava));
+    run(400);
+
+    EXPECT_EQ(config_get()->color_mode, COLOR_LAVA);
+    const std::string file = read_text(root_ + CONFIG_FILE);
+    EXPECT_NE(file.find("\"color_mode\":\t4"), std::string::npos) << file;
+    ITA_PARAM_INFO info = {};
+    ASSERT_EQ(ITA_GetParamInfo(instance, &info), ITA_OK);
+    EXPECT_EQ(info.palette, ITA_LAVA);
+    // The picture in the new colours: most of it differs.
+    gui_backend_refresh();
+    int changed = 0;
+    for (int i = 0; i < 320 * 240; ++i)
+        changed += lv_color_to32(before[i]) != lv_color_to32(gui_backend_frame()[i]);
+    EXPECT_GT(changed, 320 * 240 / 2);
+    lv_obj_t *name = find("Lava");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(visible(name));
+    lv_area_t btn;
+    lv_obj_get_coords(left_toolbar.btn_lava, &btn);
+    EXPECT_EQ(x(name), btn.x2 + 1 + 6);
+    save_screen("palette_lava_en.png");
 }
 
 }  // namespace
