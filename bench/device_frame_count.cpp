@@ -2,10 +2,16 @@
 // that callgrind can count it: ./scripts/callgrind-frame collects only inside
 // device_frame_work(), so the module model that renders the frames is left out.
 //
-// Usage: device_frame_count [frames]   (default 250, ten seconds of frames)
+// Usage: device_frame_count [frames] [plain|neon]   (default 250 frames, ten
+// seconds, with the plain stages). "neon" switches the image processor to the
+// NEON stage set first, as the acceleration type 1 does.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "ITAHandle.h"
+#include "ITAWrapper.h"
+#include "ImageProcessor.h"
 #include "SimLibraryRoad.h"
 
 extern "C" __attribute__((noinline)) int device_frame_work(SimLibraryRoad *road)
@@ -16,11 +22,18 @@ extern "C" __attribute__((noinline)) int device_frame_work(SimLibraryRoad *road)
 int main(int argc, char **argv)
 {
     const long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 250;
-    if (frames <= 0) {
-        std::fprintf(stderr, "usage: %s [frames > 0]\n", argv[0]);
+    const char *stages = argc > 2 ? argv[2] : "plain";
+    const bool neon = std::strcmp(stages, "neon") == 0;
+    if (frames <= 0 || argc > 3 || (!neon && std::strcmp(stages, "plain") != 0)) {
+        std::fprintf(stderr, "usage: %s [frames > 0] [plain|neon]\n", argv[0]);
         return 2;
     }
     SimLibraryRoad road;
+    if (neon && (!road.ready() ||
+                 liveInstance(road.handle())->processor()->setAccelerate(ITA_ACCELERATE_NEON) != ITA_OK)) {
+        std::fprintf(stderr, "the NEON stages could not be set up\n");
+        return 1;
+    }
     road.detector().sensors().setProgramme(SimLibraryRoad::housingWarmUp());
     if (!road.ready() || !road.settle()) {
         std::fprintf(stderr, "the simulated road did not come up\n");

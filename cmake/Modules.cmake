@@ -52,6 +52,13 @@ function(add_gtest name)
   target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The thermal library's own suites also carry the label "library": the device
+  # build runs them under the emulator in CI (target library_tests builds them).
+  string(FIND "${CMAKE_CURRENT_LIST_DIR}/" "${CMAKE_SOURCE_DIR}/tests/thermal/" _in_library)
+  if(_in_library EQUAL 0)
+    list(APPEND T_LABELS library)
+    add_dependencies(library_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                        PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

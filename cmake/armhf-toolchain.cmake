@@ -12,9 +12,16 @@ set(CMAKE_C_COMPILER ${_armhf_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${_armhf_triplet}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${_armhf_triplet})
 
-# The V853's Cortex-A7: ARMv7-A, NEON, hard float. -Wno-psabi: the compiler notes
-# on every std::vector<struct> that GCC 7.1 changed how such iterators are passed;
-# everything here is built by one compiler, so the note tells nothing.
+# The V853's Cortex-A7: ARMv7-A, NEON, hard float.
+# -Wno-psabi silences one ABI note and nothing else (-Wpsabi only reports calling-
+# convention changes between compiler versions). Here the note is "parameter
+# passing for argument of type 'std::vector<T>::iterator' changed in GCC 7.1",
+# printed where a vector of a struct with a 64-bit member (8-byte aligned, e.g.
+# one holding a HANDLE_T) grows: GCC 7.1 corrected how the AAPCS aligns such an
+# argument on the stack (GCC bug 77728). It concerns only calls between objects
+# built by GCC 7.1 or later and objects built by an older GCC; the firmware, its
+# tests and the armhf libstdc++ are all built by Debian's GCC 12, so no call
+# crosses that line.
 set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard -Wno-psabi")
 

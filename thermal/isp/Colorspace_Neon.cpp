@@ -13,11 +13,13 @@ namespace {
 // three-byte types store exactly 24 bytes, so nothing lands past the picture.
 void colour_eight(unsigned char *dst, const uint32_t *words, int type)
 {
+    if (type == COLOR_RGBA8888) {  // the table words are the pixels
+        vst1q_u8(dst, vreinterpretq_u8_u32(vld1q_u32(words)));
+        vst1q_u8(dst + 16, vreinterpretq_u8_u32(vld1q_u32(words + 4)));
+        return;
+    }
     const uint8x8x4_t px = vld4_u8(reinterpret_cast<const uint8_t *>(words));
     switch (type) {
-    case COLOR_RGBA8888:
-        vst4_u8(dst, px);
-        break;
     case COLOR_RGB888: {
         const uint8x8x3_t rgb = {{px.val[0], px.val[1], px.val[2]}};
         vst3_u8(dst, rgb);
