@@ -584,3 +584,21 @@ TEST(NeonStageSet, AccelerationTypeChoosesTheSet)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NeonStageSet, SwitchingSetsRefillsTheZoomTable)
+{
+    // The NEON zoom keeps no table; back on the plain set the table pass must
+    // read the table of the current zoom again, not what the NEON set left.
+    const int entries = 2 * (324 + 243 + 2);
+    CInfraredCore fresh(120, 90, 2.7f);
+    const std::vector<unsigned short> expected(fresh.getResizeTable(), fresh.getResizeTable() + entries);
+    CInfraredCore core(120, 90, 2.7f);
+    std::fill(core.getResizeTable(), core.getResizeTable() + entries, 0);
+    ASSERT_EQ(core.setAccelerate(ITA_ACCELERATE_NEON), ITA_OK);
+    ASSERT_EQ(core.setAccelerate(ITA_ACCELERATE_NONE), ITA_OK);
+    EXPECT_EQ(std::vector<unsigned short>(core.getResizeTable(), core.getResizeTable() + entries), expected);
+}
+
+}  // namespace
