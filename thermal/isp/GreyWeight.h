@@ -30,6 +30,12 @@ inline void greyRowInit(const short *v, int n, const int *table, int32_t *sw, in
 inline void greyRowDivide(int32_t *swv, const int32_t *sw, int n)
 {
     int i = 0;
+#if defined(SIMDE_X86_SSE2_NATIVE)
+    // Only where SSE2 is the processor's own. Elsewhere SIMDe forms the double
+    // quotients one by one anyway (ARMv7's NEON has no doubles), and its
+    // stand-in of the truncating conversion refuses the quotient 2147483647
+    // (2^31 - 1 over 1 became -2^31 on the device build); the scalar loop below
+    // converts it exactly.
     const simde__m128i zero = simde_mm_setzero_si128();
     const simde__m128i one = simde_mm_set1_epi32(1);
     for (; i + 4 <= n; i += 4) {
@@ -43,6 +49,7 @@ inline void greyRowDivide(int32_t *swv, const int32_t *sw, int n)
         const simde__m128i q = simde_mm_unpacklo_epi64(simde_mm_cvttpd_epi32(qLow), simde_mm_cvttpd_epi32(qHigh));
         simde_mm_storeu_si128(reinterpret_cast<simde__m128i *>(swv + i), q);
     }
+#endif
     for (; i < n; ++i) {
         const double b = sw[i] > 0 ? static_cast<double>(sw[i]) : 1.0;
         swv[i] = static_cast<int32_t>(static_cast<double>(swv[i]) / b);
