@@ -13,6 +13,7 @@
 #include "interface_flags.h"
 #include "ir_cv_120_90.h"
 #include "language.h"
+#include "set_page.h"
 #include "settings_values.h"
 #include "system_config.h"
 #include "ui.h"
@@ -330,6 +331,7 @@ void ui_core_forget(void)
 void ui_forget_state(void)
 {
     ui_core_forget();
+    set_page_forget();
     ui_keys_forget();
     ui_power_forget();
     home_page_forget();

@@ -9,6 +9,7 @@
 #include "gallery_page.h"
 #include "home_page.h"
 #include "multimeter_page.h"
+#include "set_page.h"
 #include "ui.h"
 
 namespace {
@@ -26,7 +27,7 @@ void Show_home_page(void)
 PageInfo pages[PAGE_COUNT] = {
     {&home, Show_home_page},  // HOME_PAGE
     {&multimeter, Show_multimeter_page},  // MULTIMETER_PAGE
-    {nullptr, nullptr},       // SET_PAGE: {&set, Show_set_page}
+    {&set, Show_set_page},    // SET_PAGE
     {&gallery, Show_gallery_page},  // GALLERY_PAGE
     {&factory, Show_factory_page},  // FACTORY_PAGE
 };
@@ -36,7 +37,7 @@ PageInfo pages[PAGE_COUNT] = {
 void (*const page_deinit[PAGE_COUNT])(void) = {
     ui_home_teardown,  // frame timer, then Home_page_deinit
     Multimeter_Page_deinit,
-    nullptr,           // set_page_deinit
+    set_page_deinit,   // SET_PAGE
     Gallery_page_deinit,
     nullptr,           // the factory page stays
 };
@@ -45,7 +46,7 @@ void (*const page_deinit[PAGE_COUNT])(void) = {
 // pointer, so only live pages are written.
 const ClockLabel clock_labels[] = {
     {&home.label_time, CLOCK_DATE_TIME},
-    // {&set.label_time, CLOCK_DATE_TIME},
+    {&set.label_time, CLOCK_DATE_TIME},
     {&multimeter.label_time, CLOCK_DATE},
 };
 const unsigned clock_label_count = sizeof clock_labels / sizeof clock_labels[0];
