@@ -47,7 +47,6 @@ constexpr int kReflectMin = -20, kReflectMax = 400;
 
 lv_obj_t *radiance_custom_content = nullptr;
 lv_obj_t *radiance_material_content = nullptr;
-// The popup's backdrop; cleared when it is deleted, however that happens.
 lv_obj_t *radiance_backdrop = nullptr;
 uint8_t radiance_popup_prev_value = 0;
 uint8_t radiance_popup_pending_value = 0;
@@ -154,18 +153,14 @@ void show_custom_value(void)
         lv_slider_set_value(radiance.slider, radiance_popup_pending_value, LV_ANIM_OFF);
 }
 
-void delete_popup(void *)
-{
-    if (radiance_backdrop)
-        lv_obj_del(radiance_backdrop);
-}
-
 // The popup goes once the event that ends it has finished.
 void close_popup(void)
 {
     radiance = RadianceControls{};
     radiance_custom_content = radiance_material_content = nullptr;
-    lv_async_call(delete_popup, nullptr);
+    if (radiance_backdrop)
+        set_delete_later(radiance_backdrop);
+    radiance_backdrop = nullptr;
 }
 
 void update_radiance_message(lv_event_t *e)
@@ -421,7 +416,6 @@ void Show_radiance_para_message(void)
     lv_obj_t *win = nullptr;
     lv_obj_t *backdrop = ui_dialog_mask(set.main_page, 1, &win);
     radiance_backdrop = backdrop;
-    ui_clear_on_delete(backdrop, reinterpret_cast<void **>(&radiance_backdrop));
     lv_obj_set_size(win, 290, 200);
     lv_obj_set_style_pad_all(win, 0, 0);
 

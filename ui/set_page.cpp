@@ -71,7 +71,18 @@ void highlight_tab(lv_obj_t *btn, lv_obj_t *img)
     set_pervious_img = img;
 }
 
+void delete_now(void *obj) { lv_obj_del(static_cast<lv_obj_t *>(obj)); }
+
+// A deletion still pending for an object deleted by other means is dropped.
+void cancel_deletion(lv_event_t *e) { lv_async_call_cancel(delete_now, lv_event_get_target(e)); }
+
 }  // namespace
+
+void set_delete_later(lv_obj_t *obj)
+{
+    lv_obj_add_event_cb(obj, cancel_deletion, LV_EVENT_DELETE, nullptr);
+    lv_async_call(delete_now, obj);
+}
 
 void Show_set_page(void)
 {
@@ -255,6 +266,7 @@ void set_page_forget(void)
     set_measure_forget();
     set_temp_forget();
     set_system_forget();
+    set_date_edit_reset();
 }
 
 lv_obj_t *set_title(lv_obj_t *parent, const char *text, lv_coord_t x, lv_coord_t y)

@@ -143,6 +143,9 @@ lv_obj_t *set_slider(lv_obj_t *parent, lv_coord_t x, lv_coord_t y, lv_coord_t w,
                      int32_t max, int32_t value, void *user_data);
 // A - or + button w x h: radius 3, no border or shadow, #474747, the icon centred.
 lv_obj_t *set_step_button(lv_obj_t *parent, const lv_img_dsc_t *icon, lv_coord_t w, lv_coord_t h);
+// Deletes `obj` once the running event has finished (its target may live in
+// it); nothing happens when the object is deleted before that, with its page.
+void set_delete_later(lv_obj_t *obj);
 // The - and + buttons of a slider, outside its left and right edges 10 px away.
 void set_step_buttons_beside(lv_obj_t *slider, lv_obj_t *sub, lv_obj_t *add);
 
@@ -187,3 +190,4 @@ void set_page_forget(void);
 void set_measure_forget(void);
 void set_temp_forget(void);
 void set_system_forget(void);
+void set_date_edit_reset(void);

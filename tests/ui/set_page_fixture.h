@@ -19,6 +19,18 @@ protected:
     }
     // Presses a tab button.
     static void tab(lv_obj_t *btn) { gui_backend_click_obj(btn); }
+    // Opens the page on the tab of this button.
+    void open_tab(lv_obj_t *SetInterfaceControls::*btn)
+    {
+        open_page();
+        tab(set.*btn);
+    }
+    // Taps an object of the scrollable panel once it is scrolled into view.
+    static void tap(lv_obj_t *obj)
+    {
+        lv_obj_scroll_to_view_recursive(obj, LV_ANIM_OFF);
+        gui_backend_click_obj(obj);
+    }
     static void open_popup()
     {
         gui_backend_click_obj(measure.radiance_btn);

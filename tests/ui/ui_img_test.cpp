@@ -77,6 +77,7 @@ const Asset kAssets[] = {
     {"about_icon", &about_icon, 24, 24},
     {"sub_icon", &sub_icon, 16, 16},
     {"add_icon", &add_icon, 16, 16},
+    {"img_usb", &img_usb, 314, 200},
 };
 
 const uint8_t *pixel(const lv_img_dsc_t *img, int x, int y)
@@ -150,7 +151,8 @@ TEST(InterfaceImages, DrawnByTheGraphicsLibrary)
         lv_obj_set_style_bg_color(scr, lv_color_hex(0x3A3A3A), 0);
         lv_coord_t x = 2, y = 2, row = 0;
         for (const Asset &a : kAssets) {
-            if (a.img == &boot_logo)
+            // Whole-screen pictures are shown on their own screens.
+            if (a.img == &boot_logo || a.img == &img_usb)
                 continue;
             const lv_coord_t w = a.width * s.zoom, h = a.height * s.zoom;
             if (x + w > s.w) {

@@ -77,3 +77,5 @@ LV_IMG_DECLARE(sys_set_icon)
 LV_IMG_DECLARE(about_icon)
 LV_IMG_DECLARE(sub_icon)
 LV_IMG_DECLARE(add_icon)
+// The USB-sharing window's picture, 314x200.
+LV_IMG_DECLARE(img_usb)
