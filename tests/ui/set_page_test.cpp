@@ -50,8 +50,12 @@ TEST_F(SetPage, MeasureTabInBothLanguages)
         SYSTEMLANGUAGE lang;
         const char *title;
         const char *png;
-    } const cases[] = {{LANGUAGE_ENGLISH, "Emissivity", "settings_measure_en.png"},
-                       {LANGUAGE_CHINESE, "发射率", "settings_measure_cn.png"}};
+        const char *material;  // the preselected material as the roller shows it
+        const char *custom_png, *material_png;
+    } const cases[] = {{LANGUAGE_ENGLISH, "Emissivity", "settings_measure_en.png", "BlackAluminum (0.95)",
+                        "settings_emissivity_custom_en.png", "settings_emissivity_material_en.png"},
+                       {LANGUAGE_CHINESE, "发射率", "settings_measure_cn.png", "黑铝 (0.95)",
+                        "settings_emissivity_custom_cn.png", "settings_emissivity_material_cn.png"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.png);
         restart_gui();
@@ -65,6 +69,13 @@ TEST_F(SetPage, MeasureTabInBothLanguages)
         EXPECT_STREQ(lv_label_get_text(measure.value_label[0]), "1.5m");
         EXPECT_STREQ(lv_label_get_text(measure.value_label[1]), "25℃");
         save_screen(c.png);
+        open_popup();
+        save_screen(c.custom_png);
+        gui_backend_click_obj(radiance.material_btn);
+        char text[64];
+        lv_roller_get_selected_str(radiance.roller, text, sizeof text);
+        EXPECT_STREQ(text, c.material);
+        save_screen(c.material_png);
     }
 }
 
@@ -180,13 +191,9 @@ TEST_F(SetPage, EmissivityPopupOpensOnCustomWithTheNearestMaterialPreselected)
         EXPECT_STREQ(text, c.selected);
         EXPECT_TRUE(visible(radiance.slider));
         EXPECT_FALSE(visible(radiance.roller));
-        if (c.emissivity == 96) {
-            save_screen("settings_emissivity_custom_en.png");
-            gui_backend_click_obj(radiance.material_btn);
-            EXPECT_TRUE(visible(radiance.roller));
-            EXPECT_FALSE(visible(radiance.slider));
-            save_screen("settings_emissivity_material_en.png");
-        }
+        gui_backend_click_obj(radiance.material_btn);
+        EXPECT_TRUE(visible(radiance.roller));
+        EXPECT_FALSE(visible(radiance.slider));
     }
 }
 
