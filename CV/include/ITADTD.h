@@ -620,7 +620,8 @@ typedef struct ITA_TEC_INFO {
     float windowTemp;
     /* Correction switches, one bit each: 0 humidity, 1 shutter drift, 2 lens
      * drift, 3 emissivity, 4 distance, 5 ambient, 6 offset, 7 atmosphere,
-     * 8 window. */
+     * 8 window. Nine switch bytes and the burn-in values that end the record
+     * would not both fit in its 128 bytes. */
     uint16_t correctionSwitches;
     uint8_t reserved[2];
     /* Burn-in information of the module's parameter line (reported by
@@ -809,6 +810,9 @@ ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, humidity) == 21 * 4, "22nd member: humi
 ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, emiss) == 22 * 4, "23rd member: emissivity");
 ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, distance) == 23 * 4, "24th member: distance");
 ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, windowTransmit) == 27 * 4, "28th member: transmittance");
+ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, correctionSwitches) == 29 * 4, "switches after the 29 settings");
+ITA_STATIC_ASSERT(offsetof(ITA_TEC_INFO, burnBs) == 120 && offsetof(ITA_TEC_INFO, burnBt) == 124,
+                  "the last members: two bytes, a 16-bit and a 32-bit burn-in value");
 ITA_STATIC_ASSERT(sizeof(ITA_COLLECT_PARAM) == 12, "three 32-bit members");
 ITA_STATIC_ASSERT(sizeof(ITA_COLLECT_PARAM_EX) == 8, "two 32-bit members");
 ITA_STATIC_ASSERT(sizeof(ITACalibrateResult) == 144, "ITACalibrateResult is 144 bytes");
