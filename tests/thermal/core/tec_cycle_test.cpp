@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ITADTD.h"
@@ -214,6 +215,41 @@ TEST_F(TecCycle, ChangeGearIsThePage)
     ASSERT_EQ(tec.pageReads().size(), 1u);
     EXPECT_EQ(tec.pageReads()[0].page, 2);
     EXPECT_EQ(record()->gear, 2);
+}
+
+TEST_F(TecCycle, CollectionPausesWhileTheModulesShutterIsBusy)
+{
+    size_t seen = 0;
+    int sampled = 0;
+    auto samples = [&] {
+        for (const auto &lines = bench.logLines(); seen < lines.size(); ++seen) {
+            sampled += lines[seen].find(" y16=") != std::string::npos;
+        }
+        return sampled;
+    };
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            frame();
+            porting_test::advanceVirtualClock(40000);
+        }
+    };
+    int calls = 0;
+    auto done = [](int, void *user) { ++*static_cast<int *>(user); };
+    ASSERT_EQ(ITA_StartCollect(handle, ITA_COLLECT_PARAM{1, 5.0f, 30.0f}, done, &calls), ITA_OK);
+    for (int i = 0; i < 1000 && samples() < 2; ++i) {
+        run(1);
+    }
+    ASSERT_EQ(samples(), 2);
+    // Three seconds of the module's own shutter cycle: no sample of it.
+    tec.setShutterBusy(true);
+    run(75);
+    EXPECT_EQ(samples(), 2);
+    tec.setShutterBusy(false);
+    for (int i = 0; i < 1000 && calls == 0; ++i) {
+        run(1);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(samples(), 15);
 }
 
 TEST_F(TecCycle, MeasurementServicesWorkOnTheRecord)
