@@ -20,6 +20,7 @@
 #include "ui.h"
 #include "ui_img.h"
 #include "ui_pages.h"
+#include "usb_storage.h"
 
 factoryInterfaceControls factory;
 metercalibInterfaceControls meter_calib;
@@ -35,6 +36,9 @@ constexpr uint32_t kCalibPeriodMs = 200;
 constexpr uint32_t kNoticeMs = 3000;
 constexpr useconds_t kCalibrationEntryWaitUs = 100000;
 constexpr const char *kCardDir = "/mnt/SDCARD";
+// The package update took the card back from the computer; it is shared again
+// when the update's notice ends.
+bool card_taken_back = false;
 
 struct MenuItem {
     const char *text;
@@ -110,6 +114,15 @@ void enter_bad_points(void)
 void update_packages(void)
 {
     std::puts("move temp package data");
+    // The menu shares the card over USB so that a computer can put the
+    // package files on it. Reading (and, after a good update, deleting) them
+    // while the computer still has the card would make two writers of one
+    // file system: the export ends first and the card is mounted here again.
+    if (usb_storage_exported()) {
+        std::puts("USB sharing ends for the update");
+        usb_storage_off();
+        card_taken_back = true;
+    }
     if (is_sdcard_mounted() == 0) {
         std::puts("sdcard not mounted");
         show_package_data_info(PACKAGE_UPDATE_NO_CARD);
@@ -158,7 +171,11 @@ void Show_factory_mode_win(void) { Show_factory_main_page(); }
 
 void Show_factory_main_page(void)
 {
-    board_system("usb_mode.sh mass_storage on");
+    // Unmounted before it is exported: a file system mounted here and written
+    // by a computer at once is corrupted. While an update holds the card it
+    // stays here until the update's notice ends.
+    if (!card_taken_back && usb_storage_on() != 0)
+        std::puts("USB sharing not started: the SD card is busy");
     if (!factory.main_page)
         factory.main_page = lv_obj_create(nullptr);
     white_screen(factory.main_page);
@@ -384,6 +401,11 @@ void delete_timer_cb(lv_timer_t *timer)
     lv_timer_del(timer);
     g_info_timer = nullptr;
     g_info_label = nullptr;
+    // The update is over: the computer gets the card back, as the menu gave it.
+    if (card_taken_back) {
+        card_taken_back = false;
+        usb_storage_on();
+    }
 }
 
 void factory_page_forget(void)
@@ -393,5 +415,6 @@ void factory_page_forget(void)
     calib_timer = g_info_timer = nullptr;
     g_info_label = nullptr;
     count_str = shutdown_flag = 0;
+    card_taken_back = false;
     calibadpoint_forget();
 }

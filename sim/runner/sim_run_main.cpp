@@ -307,9 +307,16 @@ void WindowInput::close() { s_->askEnd("the window was closed"); }
 
 void on_command(const char *command, void *ctx)
 {
+    Sim *s = static_cast<Sim *>(ctx);
     // The device goes down: the system would end the firmware next.
     if (std::strcmp(command, "poweroff") == 0)
-        static_cast<Sim *>(ctx)->poweroff = true;
+        s->poweroff = true;
+    // The card shared over USB is unmounted here until the sharing ends: the
+    // firmware's mount test sees no card meanwhile, as on the device.
+    else if (std::strcmp(command, "umount /mnt/SDCARD") == 0)
+        sim_board_set_command_status(kCardMountTest, 1);
+    else if (std::strcmp(command, "mount /mnt/SDCARD") == 0 && !s->o.noSdcard)
+        sim_board_set_command_status(kCardMountTest, 0);
 }
 
 // Ends the firmware when its time is up, and the process when the firmware

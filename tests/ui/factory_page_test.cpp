@@ -10,6 +10,7 @@
 #include "dvom_7502.h"
 #include "factory_page.h"
 #include "ui_fixture.h"
+#include "usb_storage.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        usb_storage_off();
         dvom_uart_tx_queue_enqueue = nullptr;
         dvom_reset();
         CV_low_date_path[0] = CV_high_date_path[0] = '\0';
@@ -98,8 +100,12 @@ protected:
 TEST_F(Factory, MenuSwitchesUsbStorageOnAndTwoEntriesDoNothing)
 {
     open_factory();
+    // The card is unmounted before a computer gets it.
     const auto log = commands();
-    EXPECT_NE(std::find(log.begin(), log.end(), "usb_mode.sh mass_storage on"), log.end());
+    const auto umount = std::find(log.begin(), log.end(), "umount /mnt/SDCARD");
+    EXPECT_NE(umount, log.end());
+    EXPECT_NE(std::find(umount, log.end(), "usb_mode.sh mass_storage on"), log.end());
+    EXPECT_TRUE(usb_storage_exported());
     for (const char *text : {"万用表校准", "更新温度包", "融合校准", "坏点校准", "固件信息"})
         EXPECT_TRUE(visible(find(text))) << text;
     EXPECT_FALSE(visible(factory.btn_return));
@@ -250,6 +256,58 @@ TEST_F(Factory, PackageUpdate)
         std::sort(card_after.begin(), card_after.end());
         EXPECT_EQ(files("/mnt/SDCARD"), card_after);
     }
+}
+
+// The menu shares the card with a computer, which puts the package files on
+// it; the update takes the card back before reading it and shares it again
+// once the notice (and, after a good update, the removal of the card's
+// package files) is over.
+TEST_F(Factory, PackageUpdateTakesTheSharedCardBackAndSharesItAgain)
+{
+    open_factory();
+    ASSERT_TRUE(usb_storage_exported());
+    write(at("/mnt/SDCARD/new_Low.raw"), new_low);
+    write(at("/mnt/SDCARD/new_High.raw"), new_high);
+    board_command_log_clear();
+    press_entry(MENU_ADD_TEMP_PACKAGE);
+    EXPECT_TRUE(visible(find(PACKAGE_UPDATE_OK)));
+    EXPECT_FALSE(usb_storage_exported());
+    EXPECT_EQ(read(at("/mnt/new_Low.raw")), new_low);
+    const auto log = commands();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+              (std::vector<std::string>{"usb_mode.sh mass_storage off", "mount /mnt/SDCARD",
+                                        "mount | grep -q '/mnt/SDCARD'"}));
+    gui_backend_run(2800);
+    EXPECT_FALSE(usb_storage_exported());
+    EXPECT_EQ(files("/mnt/SDCARD").size(), 2u);
+    board_command_log_clear();
+    gui_backend_run(300);
+    EXPECT_TRUE(files("/mnt/SDCARD").empty());
+    EXPECT_TRUE(usb_storage_exported());
+    EXPECT_EQ(commands(), (std::vector<std::string>{"mount | grep -q '/mnt/SDCARD'", "umount /mnt/SDCARD",
+                                                     "usb_mode.sh mass_storage on"}));
+}
+
+// A card the computer holds so that it cannot be unmounted is not shared, and
+// the update reads it as it is.
+TEST_F(Factory, BusyCardIsNotSharedAndTheUpdateStillRuns)
+{
+    BusyCardRunner busy;
+    board_set_command_runner(&busy);
+    testing::internal::CaptureStdout();
+    open_factory();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(usb_storage_exported());
+    const auto log = commands();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "usb_mode.sh mass_storage on"), 0);
+    write(at("/mnt/SDCARD/new_Low.raw"), new_low);
+    write(at("/mnt/SDCARD/new_High.raw"), new_high);
+    press_entry(MENU_ADD_TEMP_PACKAGE);
+    EXPECT_TRUE(visible(find(PACKAGE_UPDATE_OK)));
+    gui_backend_run(3100);
+    EXPECT_FALSE(usb_storage_exported());
+    board_set_command_runner(&runner);
 }
 
 TEST_F(Factory, ASecondPressWithinTheNoticeShowsNoSecondNotice)

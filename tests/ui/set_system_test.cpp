@@ -222,12 +222,7 @@ TEST_F(SystemTab, UsbSharingUnmountsTheCardAndGivesItBack)
 
 TEST_F(SystemTab, CardThatWillNotUnmountIsNotShared)
 {
-    struct BusyCard : CardRunner {
-        int run(const char *command) override
-        {
-            return std::strcmp(command, "umount /mnt/SDCARD") == 0 ? 256 : CardRunner::run(command);
-        }
-    } busy;
+    BusyCardRunner busy;
     board_set_command_runner(&busy);
     open_tab();
     tap(sys_set.label_usb_open);

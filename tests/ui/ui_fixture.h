@@ -30,17 +30,36 @@
 #include "ui.h"
 #include "ui_pages.h"
 
-// Records every command; the SD-card query succeeds while `card` is set.
+// Records every command; the SD-card query succeeds while `card` is set and
+// the card has not been unmounted (USB sharing unmounts it).
 class CardRunner : public CommandRunner {
 public:
     std::atomic<bool> card{true};
+    std::atomic<bool> mounted{true};
     int run(const char *command) override
     {
-        if (std::strstr(command, "/mnt/SDCARD") && std::strstr(command, "mount"))
+        if (std::strcmp(command, "umount /mnt/SDCARD") == 0) {
+            mounted = false;
+            return 0;
+        }
+        if (std::strcmp(command, "mount /mnt/SDCARD") == 0) {
+            mounted = card.load();
             return card ? 0 : 256;
+        }
+        if (std::strstr(command, "/mnt/SDCARD") && std::strstr(command, "mount"))
+            return card && mounted ? 0 : 256;
         return 0;
     }
     int run_argv(const char *const *) override { return 0; }
+};
+
+// A card a computer still holds: it cannot be unmounted.
+class BusyCardRunner : public CardRunner {
+public:
+    int run(const char *command) override
+    {
+        return std::strcmp(command, "umount /mnt/SDCARD") == 0 ? 256 : CardRunner::run(command);
+    }
 };
 
 class UiTest : public SimBoardTest {
