@@ -10,6 +10,7 @@
 #include "board_command.h"
 #include "board_path.h"
 #include "date_time.h"
+#include "factory_page.h"
 #include "interface_flags.h"
 #include "language.h"
 #include "set_page.h"
@@ -582,8 +583,11 @@ void Show_factory_reset(lv_obj_t *parent)
 void set_system_forget(void)
 {
     // A page left with the card shared gives it back: nothing else ends the
-    // sharing once its window is gone.
-    if (usb_storage_exported())
+    // sharing once its window is gone. The factory menu (already on the
+    // screen: the new page is built before this one is torn down) shares the
+    // card itself, so the sharing goes on there.
+    const bool to_factory = factory.main_page && lv_scr_act() == factory.main_page;
+    if (usb_storage_exported() && !to_factory)
         usb_storage_off();
     sys_set = SyssetControls{};
     about = AboutControls{};

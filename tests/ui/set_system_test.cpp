@@ -220,6 +220,22 @@ TEST_F(SystemTab, UsbSharingUnmountsTheCardAndGivesItBack)
     EXPECT_EQ(count(commands(), "mount /mnt/SDCARD"), 1);
 }
 
+// The hidden factory entry from the sharing window: the factory menu shares
+// the card too, so the sharing goes on without a second unmount.
+TEST_F(SystemTab, SharingGoesOnIntoTheFactoryMenu)
+{
+    open_tab();
+    tap(sys_set.label_usb_open);
+    ASSERT_TRUE(usb_storage_exported());
+    board_command_log_clear();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(ui_switch_page(FACTORY_PAGE));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(usb_storage_exported());
+    EXPECT_EQ(count(commands(), "usb_mode.sh mass_storage off"), 0);
+    EXPECT_EQ(count(commands(), "umount /mnt/SDCARD"), 0);
+}
+
 TEST_F(SystemTab, CardThatWillNotUnmountIsNotShared)
 {
     BusyCardRunner busy;
