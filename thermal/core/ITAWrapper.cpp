@@ -80,6 +80,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       isInISP(false),
       isReverse(width != kSpiModuleWidth),
       m_lastSensorTime(0),
+      hasLastSensorTime(false),
       m_collectBackground(false),
       backgroundCount(0),
       skipCount(0),

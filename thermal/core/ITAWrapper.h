@@ -250,9 +250,11 @@ private:
     IMAGE_MEASURE_STRUCT *tecParams() const;
     bool isBusy() const;
     void onceASecond(uint32_t now);
-    // The once-a-second gate (a clock going back opens it), and what every
-    // product type does behind it: the frame rate and the shutter period.
+    // The once-a-second gate (a clock going back opens it), the start of a
+    // new second, and what every product type does behind the gate: the frame
+    // rate and the shutter period.
     bool secondDue(uint32_t now);
+    void startSecond(uint32_t now);
     void ratePeriod(uint32_t now);
     static void countFrame();
     void readSensors();
@@ -379,7 +381,12 @@ private:
     InstanceLock m_detectorLock;
     std::atomic<bool> isInISP;     // a frame is being processed
     bool isReverse;                // frames arrive inverted as 0x3FFF - value
-    uint32_t m_lastSensorTime;     // 0: never read
+    uint32_t m_lastSensorTime;     // last run of the once-a-second block
+    // Whether that block has run. Not told by m_lastSensorTime being 0: the
+    // millisecond clock starts at 0, and a block run in its first millisecond
+    // ran again at the next frame, reading the sensors twice and counting one
+    // frame as the rate of the first second.
+    bool hasLastSensorTime;
 
     // Shutter cycle.
     bool m_collectBackground;      // background frames are being collected

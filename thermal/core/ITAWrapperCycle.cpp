@@ -193,9 +193,15 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
 bool ITAWrapper::secondDue(uint32_t now)
 {
     if (now < m_lastSensorTime) {
-        m_lastSensorTime = 0;  // the clock went back
+        hasLastSensorTime = false;  // the clock went back: run at once and count afresh
     }
-    return m_lastSensorTime == 0 || now - m_lastSensorTime >= kSensorPeriodMs;
+    return !hasLastSensorTime || now - m_lastSensorTime >= kSensorPeriodMs;
+}
+
+void ITAWrapper::startSecond(uint32_t now)
+{
+    m_lastSensorTime = now;
+    hasLastSensorTime = true;
 }
 
 void ITAWrapper::countFrame()
@@ -209,7 +215,7 @@ void ITAWrapper::onceASecond(uint32_t now)
         return;
     }
     readSensors();
-    m_lastSensorTime = now;
+    startSecond(now);
     if (!isBusy()) {
         chooseGear();
     }

@@ -111,6 +111,45 @@ TEST_F(CycleFrames, EightBitOutputNeedsRoomForTheWholeFrame)
     EXPECT_NE(std::count(y8.begin(), y8.end(), 0xAA), 120 * 90);
 }
 
+// The bench's sensors, with the time of every FPA reading the library asks for.
+std::vector<uint32_t> g_fpaReadings;
+ITA_RESULT timedSensor(int, ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *value, float *temp, void *user)
+{
+    if (type == ITA_FPA_TEMP) {
+        g_fpaReadings.push_back(porting_get_ms());
+    }
+    return static_cast<ITA_RESULT>(static_cast<SimDetector *>(user)->sensors().getSensorTemp(type, kind, value, temp));
+}
+
+TEST_F(CycleFrames, OnceASecondBlockRunsOnceInTheClocksFirstSecond)
+{
+    g_fpaReadings.clear();
+    registry.GetSensorTemp = timedSensor;
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    // The caller runs the shutter itself: no NUC stretches the first frame.
+    int manual = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_SHUTTER_POLICY, &manual), ITA_OK);
+    // The clock starts afresh, so the first frame comes in its first millisecond.
+    porting_test::useVirtualClock();
+    ASSERT_EQ(porting_get_ms(), 0u);
+    while (porting_get_ms() <= 1000) {
+        ASSERT_EQ(frame(), ITA_OK);
+    }
+    EXPECT_EQ(g_fpaReadings, (std::vector<uint32_t>{0, 1000}));
+    int counted = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_GET_FRAMERATE, &counted), ITA_OK);
+    EXPECT_EQ(counted, 25) << "the frames of the first second, 40 ms apart";
+
+    // A clock that went back (here: started afresh) runs the block at once,
+    // and counts its seconds from there.
+    g_fpaReadings.clear();
+    porting_test::useVirtualClock();
+    while (porting_get_ms() <= 1000) {
+        ASSERT_EQ(frame(), ITA_OK);
+    }
+    EXPECT_EQ(g_fpaReadings, (std::vector<uint32_t>{0, 1000}));
+}
+
 struct PeriodCase {
     const char *name;
     int64_t afterFirstNucS;  // where the clock is moved to

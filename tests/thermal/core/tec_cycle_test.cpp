@@ -126,6 +126,19 @@ TEST_F(TecCycle, FramesRunEndToEndAndMeasureTheScene)
     EXPECT_GT(luma(info.imgW / 2, info.imgH / 2), luma(2, 2));
 }
 
+TEST_F(TecCycle, FrameRateOfTheClocksFirstSecondCountsItsFrames)
+{
+    // The clock starts afresh, so the first frame comes in its first millisecond.
+    porting_test::useVirtualClock();
+    ASSERT_EQ(porting_get_ms(), 0u);
+    for (; porting_get_ms() <= 1000; porting_test::advanceVirtualClock(40'000)) {
+        ASSERT_EQ(frame(), ITA_OK);
+    }
+    int counted = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_GET_FRAMERATE, &counted), ITA_OK);
+    EXPECT_EQ(counted, 25) << "the frames of the first second, 40 ms apart";
+}
+
 TEST_F(TecCycle, ALineWithAnotherRangeLoadsItsPageOnTheNextFrame)
 {
     ASSERT_EQ(frame(), ITA_OK);
