@@ -189,6 +189,12 @@ void set_win_btn_event_cb(lv_event_t *e)
             index = i + 1;
     interface_flags.set_page_index = static_cast<uint8_t>(index);
     lv_obj_clean(set.page);
+    // The tab left is gone with its widgets. The sliders of every tab share one
+    // handler that tells them apart by address, and a new widget may be given
+    // the address of a deleted one: no pointer to the old tab may survive.
+    set_measure_forget();
+    set_temp_forget();
+    set_system_forget_widgets();
     build_tab(index);
     icon_look(img, true);
 }

@@ -190,4 +190,7 @@ void set_page_forget(void);
 void set_measure_forget(void);
 void set_temp_forget(void);
 void set_system_forget(void);
+// The System and About tabs' widget pointers only (a tab switch: the card's
+// sharing window covers the tabs, so no switch happens while it is open).
+void set_system_forget_widgets(void);
 void set_date_edit_reset(void);

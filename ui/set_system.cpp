@@ -580,6 +580,14 @@ void Show_factory_reset(lv_obj_t *parent)
     about.btn_yes = ui_dialog_button(win, 115, 72, TEXT_ID_CONFIRM, factory_reset_btn_click_event_cb, backdrop);
 }
 
+void set_system_forget_widgets(void)
+{
+    sys_set = SyssetControls{};
+    about = AboutControls{};
+    pervious_time_label = nullptr;
+    date_highlight_bar = nullptr;
+}
+
 void set_system_forget(void)
 {
     // A page left with the card shared gives it back: nothing else ends the
@@ -589,10 +597,7 @@ void set_system_forget(void)
     const bool to_factory = factory.main_page && lv_scr_act() == factory.main_page;
     if (usb_storage_exported() && !to_factory)
         usb_storage_off();
-    sys_set = SyssetControls{};
-    about = AboutControls{};
-    pervious_time_label = nullptr;
-    date_highlight_bar = nullptr;
+    set_system_forget_widgets();
 }
 
 void set_date_edit_reset(void)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,26 +128,59 @@ TEST(CommandRunner, LinuxRunnerStartsTheProgramWithoutAShell)
     std::filesystem::remove_all(dir);
 }
 
-struct ExitCase {
-    const char *program;
-    int status;  // the exit status, or -1: could not be started
-};
-
 TEST(CommandRunner, LinuxRunnerGivesTheWaitStatus)
 {
-    const ExitCase cases[] = {{"true", 0}, {"false", 1}, {"/no/such/program", -1}, {"no-such-program-here", -1}};
+    const struct {
+        const char *program;
+        int status;
+    } cases[] = {{"true", 0}, {"false", 1}};
     LinuxCommandRunner linux_runner;
-    for (const ExitCase &c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.program);
         const char *argv[] = {c.program, nullptr};
         int rc = linux_runner.run_argv(argv);
-        if (c.status < 0) {
-            EXPECT_EQ(rc, -1);
-            EXPECT_EQ(errno, ENOENT);
-        } else {
-            ASSERT_TRUE(WIFEXITED(rc));
-            EXPECT_EQ(WEXITSTATUS(rc), c.status);
-        }
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), c.status);
+    }
+}
+
+int mark_from_child(void *mark)
+{
+    *static_cast<volatile int *>(mark) = 1;
+    return 0;
+}
+
+// posix_spawn learns that the program could not be started from its child,
+// through the memory the two share while the parent waits (a clone with
+// CLONE_VM | CLONE_VFORK, as glibc makes it). Whether such a child really
+// shares the parent's memory: qemu-user runs that clone as a plain fork.
+bool spawned_child_shares_memory()
+{
+    alignas(16) static char stack[64 * 1024];
+    volatile int mark = 0;
+    pid_t pid = clone(mark_from_child, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                      const_cast<int *>(&mark));
+    if (pid < 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return mark == 1;
+}
+
+TEST(CommandRunner, LinuxRunnerReportsAProgramThatCannotStart)
+{
+    if (!spawned_child_shares_memory())
+        GTEST_SKIP() << "a child cloned with CLONE_VM | CLONE_VFORK does not share its parent's memory here "
+                     << "(qemu-user runs it as a fork), so posix_spawn cannot learn that the program failed "
+                     << "to start and reports its child's exit status 127 instead";
+    LinuxCommandRunner linux_runner;
+    for (const char *program : {"/no/such/program", "no-such-program-here"}) {
+        SCOPED_TRACE(program);
+        const char *argv[] = {program, nullptr};
+        errno = 0;
+        EXPECT_EQ(linux_runner.run_argv(argv), -1);
+        EXPECT_EQ(errno, ENOENT);
     }
 }
 

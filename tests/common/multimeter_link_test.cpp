@@ -125,7 +125,20 @@ struct OptCase {
     bool two_stop;
 };
 
-class MeterSetOpt : public MeterLink, public ::testing::WithParamInterface<OptCase> {};
+class MeterSetOpt : public MeterLink, public ::testing::WithParamInterface<OptCase> {
+protected:
+    // Whether this terminal keeps `rate` at all, set directly: qemu-user's
+    // termios translation knows only some rates (not 2000000 or 3000000) and
+    // hands the others on as 0.
+    static bool terminal_keeps_rate(int fd, speed_t rate)
+    {
+        struct termios t;
+        if (tcgetattr(fd, &t) != 0 || cfsetispeed(&t, rate) != 0 || cfsetospeed(&t, rate) != 0 ||
+            tcsetattr(fd, TCSANOW, &t) != 0)
+            return false;
+        return tcgetattr(fd, &t) == 0 && cfgetospeed(&t) == rate && cfgetispeed(&t) == rate;
+    }
+};
 
 TEST_P(MeterSetOpt, AppliesTheSettings)
 {
@@ -134,6 +147,7 @@ TEST_P(MeterSetOpt, AppliesTheSettings)
     board_set_serial(&rec);
     int fd = open(chip_.slave_path().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
+    const bool keeps_rate = terminal_keeps_rate(fd, c.rate);
     ASSERT_EQ(set_opt(fd, c.speed, c.bits, c.parity, c.stop), 0);
     EXPECT_EQ(rec.flushes, 1);
     EXPECT_EQ(rec.sets, 1);
@@ -141,12 +155,12 @@ TEST_P(MeterSetOpt, AppliesTheSettings)
     EXPECT_EQ(a.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB | CLOCAL | CREAD),
               c.size | c.parity_flags | (c.two_stop ? CSTOPB : 0) | CLOCAL | CREAD);
     EXPECT_EQ(a.c_iflag, (c.parity_flags & PARENB) ? (INPCK | ISTRIP) : 0u);
+    EXPECT_EQ(cfgetospeed(&a), c.rate);
+    EXPECT_EQ(cfgetispeed(&a), c.rate);
 
     // What the port holds now.
     struct termios t;
     ASSERT_EQ(tcgetattr(fd, &t), 0);
-    EXPECT_EQ(cfgetospeed(&t), c.rate);
-    EXPECT_EQ(cfgetispeed(&t), c.rate);
     EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.two_stop);
     EXPECT_EQ(t.c_iflag, a.c_iflag);
     EXPECT_EQ(t.c_oflag, 0u);
@@ -154,6 +168,12 @@ TEST_P(MeterSetOpt, AppliesTheSettings)
     EXPECT_EQ(t.c_cc[VMIN], 1);
     EXPECT_EQ(t.c_cc[VTIME], 100);
     close(fd);
+    if (!keeps_rate)
+        GTEST_SKIP() << "this terminal does not keep the rate of " << c.name << " even when it is set directly "
+                     << "(qemu-user passes only the rates it knows on to the host); the rate set_opt asked "
+                     << "for is checked above";
+    EXPECT_EQ(cfgetospeed(&t), c.rate);
+    EXPECT_EQ(cfgetispeed(&t), c.rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,6 +44,35 @@ TEST_F(SetPage, ReopeningAlwaysOpensTheMeasureTab)
     EXPECT_EQ(lv_obj_get_style_bg_color(set.btn_about, 0).full, lv_color_hex(0x212121).full);
 }
 
+// The sliders of every tab share one handler that tells them apart by address,
+// and the shown values are refreshed only where their labels exist; a widget
+// of a later tab may be given the address of a deleted one (it was, on the
+// device's allocator: the Temp tab's slider was taken for the Measure tab's
+// and the deleted distance slider restyled). So nothing of a tab left survives.
+TEST_F(SetPage, SwitchingTabsForgetsTheWidgetsOfTheTabLeft)
+{
+    open_page();
+    ASSERT_NE(measure.distance_slider, nullptr);
+    tab(set.btn_temp_set);
+    EXPECT_EQ(measure.distance_slider, nullptr);
+    EXPECT_EQ(measure.reflect_temp_slider, nullptr);
+    EXPECT_EQ(measure.value_label[0], nullptr);
+    EXPECT_EQ(measure.radiance_btn, nullptr);
+    ASSERT_NE(temp_set.high_temp_slider, nullptr);
+    tab(set.btn_sys_set);
+    EXPECT_EQ(temp_set.high_temp_slider, nullptr);
+    EXPECT_EQ(temp_set.low_temp_slider, nullptr);
+    EXPECT_EQ(temp_set.range_1, nullptr);
+    ASSERT_NE(sys_set.bright_slider, nullptr);
+    tab(set.btn_about);
+    EXPECT_EQ(sys_set.bright_slider, nullptr);
+    EXPECT_EQ(sys_set.label_edit_date, nullptr);
+    ASSERT_NE(about.btn_reset, nullptr);
+    tab(set.btn_measure);
+    EXPECT_EQ(about.btn_reset, nullptr);
+    EXPECT_NE(measure.distance_slider, nullptr);
+}
+
 TEST_F(SetPage, MeasureTabInBothLanguages)
 {
     struct {

@@ -148,9 +148,11 @@ TEST_F(SystemTab, DateEditor)
         {"a new date", {2027, 3, 5, 8, 0}, 2028, 2, 29, 23, 59, true, {2028, 2, 29, 23, 59}},
         {"nothing changed", {2027, 3, 5, 8, 0}, -1, -1, -1, -1, -1, false, {2027, 3, 5, 8, 0}},
         {"turned and back", {2027, 3, 5, 8, 0}, -1, -1, -1, -1, -1, false, {2027, 3, 5, 8, 0}},
-        {"a year past the roller kept", {2040, 6, 1, 12, 0}, -1, -1, -1, -1, 30, true, {2040, 6, 1, 12, 30}},
+        // 2038: past the roller, and a clock the device's 32-bit time_t still
+        // holds (up to 19 January).
+        {"a year past the roller kept", {2038, 1, 1, 12, 0}, -1, -1, -1, -1, 30, true, {2038, 1, 1, 12, 30}},
         {"a year before the roller kept", {2024, 6, 1, 12, 0}, -1, 7, -1, -1, -1, true, {2024, 7, 1, 12, 0}},
-        {"a year past the roller turned", {2040, 6, 1, 12, 0}, 2030, -1, -1, -1, -1, true, {2030, 6, 1, 12, 0}},
+        {"a year past the roller turned", {2038, 1, 1, 12, 0}, 2030, -1, -1, -1, -1, true, {2030, 1, 1, 12, 0}},
         {"day past the month's end", {2027, 1, 31, 6, 0}, -1, 2, -1, -1, -1, true, {2027, 2, 28, 6, 0}},
     };
     for (const Case &c : cases) {
