@@ -36,6 +36,11 @@ constexpr unsigned char kHotGearRes = 10;
 // only share values, never tear them.
 std::atomic<int> g_frameCount{0};
 std::atomic<uint32_t> g_lastAdmitted{0};
+// Whether the limit has admitted a frame at all. Not told by the time being 0:
+// the millisecond clock starts at 0, and a frame limited from the first one
+// on was measured against a frame "admitted" at that time, so the first frame
+// was dropped. Written after the time and read before it.
+std::atomic<bool> g_anyAdmitted{false};
 std::atomic<int> g_closedLoopRes{-1};
 }  // namespace
 
@@ -315,8 +320,9 @@ bool ITAWrapper::admitFrame(uint32_t now)
     }
     const int cons = m_consume != 0 ? m_consume : (m_ispTime + lisp) / 2;
     const int inte = 1000 / userFps;
+    const bool any = g_anyAdmitted;
     const uint32_t last = g_lastAdmitted;
-    if (cons < inte && now - last < static_cast<uint32_t>(inte - cons)) {
+    if (cons < inte && any && now - last < static_cast<uint32_t>(inte - cons)) {
         return false;
     }
     if (isDebug) {
@@ -324,6 +330,7 @@ bool ITAWrapper::admitFrame(uint32_t now)
             static_cast<int>(now - last), m_ispTime, lisp, m_consume, g_frameCount.load(), inte, cons);
     }
     g_lastAdmitted = now;
+    g_anyAdmitted = true;
     return true;
 }
 

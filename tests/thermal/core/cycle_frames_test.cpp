@@ -150,6 +150,26 @@ TEST_F(CycleFrames, OnceASecondBlockRunsOnceInTheClocksFirstSecond)
     EXPECT_EQ(g_fpaReadings, (std::vector<uint32_t>{0, 1000}));
 }
 
+// No other case of this suite limits the frame rate, so no frame was admitted
+// by the limit before this one.
+TEST_F(CycleFrames, FrameRateLimitAdmitsTheFirstFrameAtTheClocksFirstReading)
+{
+    int manual = 0;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_SHUTTER_POLICY, &manual), ITA_OK);
+    int fps = 10;
+    int consume = 15;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_SET_FRAMERATE, &fps), ITA_OK);
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_SET_CONSUME, &consume), ITA_OK);
+    porting_test::useVirtualClock();
+    ASSERT_EQ(porting_get_ms(), 0u);
+    // 100 ms per frame less 15 ms of processing: the first frame passes, and
+    // then one 85 ms or more after the last admitted one.
+    const int expected[] = {0, -23, -23, 0, -23, -23, 0};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(frame(), expected[i]) << "frame at " << i * 40 << " ms";
+    }
+}
+
 struct PeriodCase {
     const char *name;
     int64_t afterFirstNucS;  // where the clock is moved to
