@@ -79,8 +79,6 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_measureCopyBytes(0),
       isInISP(false),
       isReverse(width != kSpiModuleWidth),
-      m_lastSensorTime(0),
-      hasLastSensorTime(false),
       m_collectBackground(false),
       backgroundCount(0),
       skipCount(0),

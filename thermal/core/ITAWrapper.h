@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "Debugger.h"
 #include "ITAConfig.h"
@@ -250,11 +251,9 @@ private:
     IMAGE_MEASURE_STRUCT *tecParams() const;
     bool isBusy() const;
     void onceASecond(uint32_t now);
-    // The once-a-second gate (a clock going back opens it), the start of a
-    // new second, and what every product type does behind the gate: the frame
-    // rate and the shutter period.
+    // The once-a-second gate (a clock going back opens it), and what every
+    // product type does behind it: the frame rate and the shutter period.
     bool secondDue(uint32_t now);
-    void startSecond(uint32_t now);
     void ratePeriod(uint32_t now);
     static void countFrame();
     void readSensors();
@@ -381,12 +380,11 @@ private:
     InstanceLock m_detectorLock;
     std::atomic<bool> isInISP;     // a frame is being processed
     bool isReverse;                // frames arrive inverted as 0x3FFF - value
-    uint32_t m_lastSensorTime;     // last run of the once-a-second block
-    // Whether that block has run. Not told by m_lastSensorTime being 0: the
-    // millisecond clock starts at 0, and a block run in its first millisecond
-    // ran again at the next frame, reading the sensors twice and counting one
-    // frame as the rate of the first second.
-    bool hasLastSensorTime;
+    // Last run of the once-a-second block, none before the first. Not 0 for
+    // none: the millisecond clock starts at 0, and a block run in its first
+    // millisecond ran again at the next frame, reading the sensors twice and
+    // counting one frame as the rate of the first second.
+    std::optional<uint32_t> m_lastSensorTime;
 
     // Shutter cycle.
     bool m_collectBackground;      // background frames are being collected

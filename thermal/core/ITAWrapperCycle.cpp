@@ -35,12 +35,11 @@ constexpr unsigned char kHotGearRes = 10;
 // (-1 until its first use). Atomics, so that instances on different threads
 // only share values, never tear them.
 std::atomic<int> g_frameCount{0};
-std::atomic<uint32_t> g_lastAdmitted{0};
-// Whether the limit has admitted a frame at all. Not told by the time being 0:
-// the millisecond clock starts at 0, and a frame limited from the first one
-// on was measured against a frame "admitted" at that time, so the first frame
-// was dropped. Written after the time and read before it.
-std::atomic<bool> g_anyAdmitted{false};
+// The time of the last admitted frame, -1 before the first. Not 0 for none:
+// the millisecond clock starts at 0, and a frame limited from the first one on
+// was measured against a frame "admitted" at that time, so the first frame was
+// dropped.
+std::atomic<int64_t> g_lastAdmitted{-1};
 std::atomic<int> g_closedLoopRes{-1};
 }  // namespace
 
@@ -197,16 +196,10 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
 
 bool ITAWrapper::secondDue(uint32_t now)
 {
-    if (now < m_lastSensorTime) {
-        hasLastSensorTime = false;  // the clock went back: run at once and count afresh
+    if (m_lastSensorTime && now < *m_lastSensorTime) {
+        m_lastSensorTime.reset();  // the clock went back: run at once and count afresh
     }
-    return !hasLastSensorTime || now - m_lastSensorTime >= kSensorPeriodMs;
-}
-
-void ITAWrapper::startSecond(uint32_t now)
-{
-    m_lastSensorTime = now;
-    hasLastSensorTime = true;
+    return !m_lastSensorTime || now - *m_lastSensorTime >= kSensorPeriodMs;
 }
 
 void ITAWrapper::countFrame()
@@ -220,7 +213,7 @@ void ITAWrapper::onceASecond(uint32_t now)
         return;
     }
     readSensors();
-    startSecond(now);
+    m_lastSensorTime = now;
     if (!isBusy()) {
         chooseGear();
     }
@@ -320,17 +313,16 @@ bool ITAWrapper::admitFrame(uint32_t now)
     }
     const int cons = m_consume != 0 ? m_consume : (m_ispTime + lisp) / 2;
     const int inte = 1000 / userFps;
-    const bool any = g_anyAdmitted;
-    const uint32_t last = g_lastAdmitted;
-    if (cons < inte && any && now - last < static_cast<uint32_t>(inte - cons)) {
+    const int64_t last = g_lastAdmitted;
+    const uint32_t since = now - static_cast<uint32_t>(last < 0 ? 0 : last);
+    if (cons < inte && last >= 0 && since < static_cast<uint32_t>(inte - cons)) {
         return false;
     }
     if (isDebug) {
         log(LOG_LEVEL_DEBUG, "Interval between two frames is %d isp=%d lisp=%d %d count=%d inte=%d cons=%d",
-            static_cast<int>(now - last), m_ispTime, lisp, m_consume, g_frameCount.load(), inte, cons);
+            static_cast<int>(since), m_ispTime, lisp, m_consume, g_frameCount.load(), inte, cons);
     }
     g_lastAdmitted = now;
-    g_anyAdmitted = true;
     return true;
 }
 

@@ -215,7 +215,7 @@ int ITAWrapper::doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned c
 
     // Once a second: the frame rate and the shutter period; no sensors, no gears.
     if (secondDue(now)) {
-        startSecond(now);
+        m_lastSensorTime = now;
         ratePeriod(now);
     }
     if (!admitFrame(now)) {
