@@ -24,20 +24,43 @@ bool ends_with(const std::string &s, const char *ext)
     return true;
 }
 
+// A picture on the SD card may come from a computer: its header is believed
+// only as far as these limits. The size is checked right after the header,
+// before the decoder sizes anything from it: a progressive picture's whole
+// coefficient buffer (2 bytes per sample) is allocated and the whole file read
+// in jpeg_start_decompress, 800 MB for a 1.4 KB file declaring 16384x16384.
+// The largest picture shown, 2047x2047 with three full-resolution components,
+// needs about 25 MB of coefficients; the decoder gets 48 MB at most.
+constexpr long max_decoder_memory = 48L << 20;
+// Each scan of a progressive picture is one pass over its blocks, and nothing
+// in the format bounds their number (repeated scans only warn): a camera's
+// pictures have about ten, a hostile one thousands, each a full pass.
+constexpr int max_scans = 100;
+
 struct jpeg_error {
     jpeg_error_mgr mgr;
     jmp_buf jump;
 };
 
-void jpeg_fail(j_common_ptr cinfo)
+[[noreturn]] void jpeg_fail(j_common_ptr cinfo)
 {
     longjmp(reinterpret_cast<jpeg_error *>(cinfo->err)->jump, 1);
 }
 
-bool decode_jpeg(FILE *f, std::vector<uint8_t> &px, uint32_t *w, uint32_t *h)
+void jpeg_count_scans(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > max_scans)
+        jpeg_fail(cinfo);
+}
+
+// Decodes the picture of the source that `attach` gives the decompressor.
+template <typename Attach>
+bool decode_jpeg(Attach attach, std::vector<uint8_t> &px, uint32_t *w, uint32_t *h)
 {
     jpeg_decompress_struct cinfo;
     jpeg_error err;
+    jpeg_progress_mgr progress = {};
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_fail;
     if (setjmp(err.jump)) {
@@ -45,8 +68,15 @@ bool decode_jpeg(FILE *f, std::vector<uint8_t> &px, uint32_t *w, uint32_t *h)
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
+    cinfo.mem->max_memory_to_use = max_decoder_memory;
+    progress.progress_monitor = jpeg_count_scans;
+    cinfo.progress = &progress;
+    attach(&cinfo);
     jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.image_width > max_side || cinfo.image_height > max_side) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width > max_side || cinfo.output_height > max_side) {
@@ -88,6 +118,21 @@ bool decode_png(const std::string &path, std::vector<uint8_t> &px, uint32_t *w, 
 
 } // namespace
 
+namespace {
+
+std::shared_ptr<lv_img_decoded> finish(std::shared_ptr<lv_img_decoded> img, bool ok, uint32_t w, uint32_t h)
+{
+    if (!ok || w == 0 || h == 0) return nullptr;
+    img->dsc.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    img->dsc.header.w = w;
+    img->dsc.header.h = h;
+    img->dsc.data_size = (uint32_t)img->px.size();
+    img->dsc.data = img->px.data();
+    return img;
+}
+
+} // namespace
+
 std::shared_ptr<lv_img_decoded> _lv_img_decode_path(const std::string &path)
 {
     auto img = std::make_shared<lv_img_decoded>();
@@ -98,15 +143,19 @@ std::shared_ptr<lv_img_decoded> _lv_img_decode_path(const std::string &path)
     } else if (ends_with(path, ".jpg") || ends_with(path, ".jpeg")) {
         FILE *f = fopen(path.c_str(), "rb");
         if (f) {
-            ok = decode_jpeg(f, img->px, &w, &h);
+            ok = decode_jpeg([f](j_decompress_ptr c) { jpeg_stdio_src(c, f); }, img->px, &w, &h);
             fclose(f);
         }
     }
-    if (!ok || w == 0 || h == 0) return nullptr;
-    img->dsc.header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    img->dsc.header.w = w;
-    img->dsc.header.h = h;
-    img->dsc.data_size = (uint32_t)img->px.size();
-    img->dsc.data = img->px.data();
-    return img;
+    return finish(img, ok, w, h);
+}
+
+std::shared_ptr<lv_img_decoded> _lv_img_decode_jpeg(const uint8_t *data, size_t size)
+{
+    auto img = std::make_shared<lv_img_decoded>();
+    uint32_t w = 0, h = 0;
+    bool ok = data && size > 0 &&
+              decode_jpeg([data, size](j_decompress_ptr c) { jpeg_mem_src(c, data, (unsigned long)size); }, img->px,
+                          &w, &h);
+    return finish(img, ok, w, h);
 }

@@ -189,6 +189,10 @@ struct lv_img_decoded {
     lv_img_dsc_t dsc;
 };
 std::shared_ptr<lv_img_decoded> _lv_img_decode_path(const std::string &path);
+// A JPEG picture held in memory, decoded as a file of it would be; null when it
+// cannot be shown (not a JPEG, damaged, larger than 2047 px a side, or beyond
+// the decoder's memory and scan limits).
+std::shared_ptr<lv_img_decoded> _lv_img_decode_jpeg(const uint8_t *data, size_t size);
 // The decoded picture of a file source ("A:/path" of the POSIX drive, JPEG or
 // PNG), from the cache while the file is unchanged; null when it cannot be read.
 std::shared_ptr<const lv_img_decoded> _lv_img_cache_open(const char *src);
