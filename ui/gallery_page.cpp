@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "interface_flags.h"
 #include "ir_cv_120_90.h"
@@ -47,9 +48,6 @@ namespace {
 
 constexpr uint32_t kCardPollMs = 1000;
 constexpr uint16_t kThumbZoom = 78;  // of 256: a 320x240 picture shows about 98x73
-// Source buffers: 63 characters for a thumbnail, 59 for the other paths.
-constexpr size_t kThumbPathSize = 64;
-constexpr size_t kPathSize = 60;
 constexpr uint32_t kBorderGrey = 0x646464;
 
 struct Place {
@@ -130,10 +128,15 @@ const char *name_at(int i)
     return all_pic_path[k];
 }
 
-void picture_source(char *buf, size_t size, const char *name)
-{
-    std::snprintf(buf, size, "A:%s%s", PHOTO_DIR, name);
-}
+// Paths are kept whole: a computer may put names of any length on the card,
+// and a path cut to a fixed buffer can name another picture ("A...A.jpg" is
+// the first 59 characters of "A...A.jpg_copy.jpg"), which a delete would then
+// remove instead of the chosen one.
+std::string picture_source(const char *name) { return std::string("A:") + PHOTO_DIR + name; }
+
+// The file of a picture name; the double slash of "/mnt/SDCARD//name" is the
+// device's own and the file system takes it.
+std::string picture_file(const char *name) { return std::string(PHOTO_DIR) + "/" + name; }
 
 void write_counter(void)
 {
@@ -230,14 +233,13 @@ void open_full_screen(int place)
     preview_index = place;
     if (tools.label_edit)
         lv_obj_clear_flag(tools.label_edit, LV_OBJ_FLAG_CLICKABLE);
-    char src[kPathSize];
-    picture_source(src, sizeof src, name);
+    const std::string src = picture_source(name);
     empty_screen();
     clear_selections();
     edit_cancal_flag = 0;
     bg_img = lv_img_create(gallery.main_page);
-    lv_img_set_src(bg_img, src);
-    std::printf("显示图片:%s\n", src);
+    lv_img_set_src(bg_img, src.c_str());
+    std::printf("显示图片:%s\n", src.c_str());
     lv_obj_center(bg_img);
     lv_obj_add_flag(bg_img, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_clear_flag(bg_img, LV_OBJ_FLAG_GESTURE_BUBBLE);
@@ -264,11 +266,8 @@ void delete_selected(void)
             lv_obj_del(white_border[i]);
             white_border[i] = select_img[i] = not_selected_img[i] = nullptr;
         }
-        if (const char *name = name_at(i)) {
-            char path[kPathSize];
-            std::snprintf(path, sizeof path, "%s/%s", PHOTO_DIR, name);
-            delete_image_file(path);
-        }
+        if (const char *name = name_at(i))
+            delete_image_file(picture_file(name).c_str());
     }
     std::puts("刷新图片");
     if (gallery.img_list) {
@@ -290,12 +289,9 @@ void delete_selected(void)
 void delete_shown(void)
 {
     const char *name = name_at(preview_index);
-    if (name) {
-        char path[kPathSize];
-        std::snprintf(path, sizeof path, "%s/%s", PHOTO_DIR, name);
-        // The count follows from the listing of the rebuilt page.
-        delete_image_file(path);
-    }
+    // The count follows from the listing of the rebuilt page.
+    if (name)
+        delete_image_file(picture_file(name).c_str());
     empty_screen();
     build_page(1);
 }
@@ -462,11 +458,10 @@ void reflash_all_pic(void)
     for (int i = 0; i < picture_index; ++i) {
         const char *name = name_at(i);
         std::printf("图片名:%s\n", name);
-        char src[kThumbPathSize];
-        picture_source(src, sizeof src, name);
-        std::printf("图片路径:%s\n", src);
+        const std::string src = picture_source(name);
+        std::printf("图片路径:%s\n", src.c_str());
         img[i] = lv_img_create(gallery.img_list);
-        lv_img_set_src(img[i], src);
+        lv_img_set_src(img[i], src.c_str());
         lv_img_set_zoom(img[i], kThumbZoom);
         lv_img_set_size_mode(img[i], LV_IMG_SIZE_MODE_REAL);
         lv_obj_set_pos(img[i], kPlaces[i].x, kPlaces[i].y);
@@ -617,7 +612,10 @@ void Show_img_message(lv_obj_t *parent, JPG_IMAGE_DATA data)
     // comes back all zero: it has no measurement to show (a real capture
     // always has a month).
     const bool known = data.save_time.month != 0;
-    char values[8][32];
+    // Room for any int and float a trailer from the card can hold, with its
+    // unit: a value cut to a shorter buffer could end inside the unit's
+    // multi-byte character.
+    char values[8][64];
     if (known) {
         std::snprintf(values[0], sizeof values[0], "%d/%d/%d", data.save_time.year, data.save_time.month,
                       data.save_time.day);
@@ -675,11 +673,10 @@ int handleImageSwipe(lv_dir_t dir)
         }
     }
     if (const char *name = name_at(preview_index)) {
-        char src[kPathSize];
-        picture_source(src, sizeof src, name);
+        const std::string src = picture_source(name);
         if (bg_img)
-            lv_img_set_src(bg_img, src);
-        std::printf("显示图片:%s\n", src);
+            lv_img_set_src(bg_img, src.c_str());
+        std::printf("显示图片:%s\n", src.c_str());
     }
     std::printf("delete_mode_flag=%u, preview_index=%u, picture_num=%d, picture_index=%d, picture_all_index=%d, "
                 "picture_current_index=%d\n",
@@ -742,10 +739,9 @@ void gallery_page_event_cb(lv_event_t *e)
         const char *name = name_at(preview_index);
         if (!name)
             return;
-        char path[kPathSize];
-        std::snprintf(path, sizeof path, "%s%s", PHOTO_DIR, name);
-        std::printf("读取图片信息%s\n", path);
-        Show_img_message(gallery.main_page, read_jpeg_date(path));
+        const std::string path = std::string(PHOTO_DIR) + name;
+        std::printf("读取图片信息%s\n", path.c_str());
+        Show_img_message(gallery.main_page, read_jpeg_date(path.c_str()));
     } else if (target == tools.btn_return_preview) {
         if (shut_open() == ITA_INACTIVE_CALL)
             std::puts("shut_open no nuc");

@@ -2,6 +2,7 @@
 // card: pages and the counter, the selection mode and its delete, the
 // full-screen picture with swipes, its delete and details in the units of the
 // settings, and the card taken out and put back in every mode of the page.
+#include <algorithm>
 #include <fstream>
 
 #include "gallery_page.h"
@@ -39,6 +40,11 @@ protected:
     // trailer replaced by `trailer`.
     std::string add_picture(int k, const JPG_IMAGE_DATA &trailer = sample_trailer())
     {
+        return add_file(name(k), k, trailer);
+    }
+    // The same under the file name `file`, drawn as picture k.
+    std::string add_file(const std::string &file, int k, const JPG_IMAGE_DATA &trailer = sample_trailer())
+    {
         std::vector<uint8_t> bgra(320 * 240 * 4);
         for (size_t i = 0; i < bgra.size(); i += 4) {
             const size_t px = i / 4, x = px % 320, y = px / 320;
@@ -48,7 +54,7 @@ protected:
             bgra[i + 2] = square ? 255 : static_cast<uint8_t>(200 - 20 * (k % 8));
             bgra[i + 3] = 255;
         }
-        const std::string device = std::string(PHOTO_DIR) + name(k);
+        const std::string device = std::string(PHOTO_DIR) + file;
         testing::internal::CaptureStdout();
         const int rc = save_jpeg(device.c_str(), bgra.data(), 320, 240, 90);
         testing::internal::GetCapturedStdout();
@@ -334,6 +340,66 @@ TEST_F(Gallery, DeletingTheShownPictureGoesBackToPageOne)
     EXPECT_EQ(counter(), "1/2");
     EXPECT_EQ(thumbnails(), 6);
     EXPECT_EQ(delete_mode_flag, 0);
+}
+
+// Names of any length from a computer: the picture chosen is the one that
+// goes, from the grid or full screen, and nothing else on the card; its
+// thumbnail and its details come from its own file. Two names where one starts
+// with the whole other one, as a copy made by a computer does.
+TEST_F(Gallery, DeletesExactlyTheChosenPictureWhateverTheNames)
+{
+    const std::string a42(42, 'A');
+    const std::string b200(200, 'B');
+    struct Case {
+        const char *name;
+        std::vector<std::string> files;  // newest first, as the page lists them
+        int place;
+        bool full_screen;
+    } const cases[] = {
+        {"copy listed first, from the grid", {a42 + ".jpg_copy.jpg", a42 + ".jpg"}, 0, false},
+        {"copy listed first, full screen", {a42 + ".jpg_copy.jpg", a42 + ".jpg"}, 0, true},
+        {"the original, from the grid", {a42 + ".jpg_copy.jpg", a42 + ".jpg"}, 1, false},
+        {"the original, full screen", {a42 + ".jpg_copy.jpg", a42 + ".jpg"}, 1, true},
+        {"200 characters beside a shorter prefix", {b200 + ".jpg", b200.substr(0, 60) + ".jpg", "1.jpg"}, 0, false},
+        {"200 characters, full screen", {b200 + ".jpg", b200.substr(0, 60) + ".jpg", "1.jpg"}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_ + "/mnt/SDCARD");
+        std::filesystem::create_directories(root_ + "/mnt/SDCARD");
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            JPG_IMAGE_DATA t = sample_trailer();
+            t.distance = 100 + 50 * static_cast<int>(i);  // tells the files' details apart
+            add_file(c.files[i], static_cast<int>(i), t);
+        }
+        restart_gui();
+        open_gallery();
+        const std::string chosen = c.files[static_cast<size_t>(c.place)];
+        ASSERT_NE(img[c.place], nullptr);
+        EXPECT_EQ(static_cast<const char *>(lv_img_get_src(img[c.place])), std::string("A:") + PHOTO_DIR + chosen);
+        EXPECT_STREQ(lv_label_get_text(label_num[c.place]), chosen.c_str());
+        if (c.full_screen) {
+            tap(img[c.place]);
+            ASSERT_NE(bg_img, nullptr);
+            EXPECT_EQ(shown_picture(), std::string("A:") + PHOTO_DIR + chosen);
+            tap(tools.label_details);
+            char distance[16];
+            std::snprintf(distance, sizeof distance, "%.1fm", (100 + 50 * c.place) / 100.0);
+            EXPECT_NE(gui_backend_find_label(tools.img_message, distance), nullptr) << distance;
+            tap(tools.btn_return_message);
+        } else {
+            tap(tools.label_edit);
+            tap(white_border[c.place]);
+        }
+        tap(tools.label_delet);
+        tap(gallery.btn_yes);
+        std::vector<std::string> left = c.files;
+        left.erase(left.begin() + c.place);
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> on_card = pictures();
+        std::sort(on_card.begin(), on_card.end());
+        EXPECT_EQ(on_card, left);
+    }
 }
 
 // The card taken out in each mode of the page leaves the grid's top bar over
