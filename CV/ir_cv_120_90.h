@@ -100,16 +100,18 @@ void ir_video_close(void);
 int get_PackageData(void);
 int ends_with(const char *str, const char *suffix);
 // A package file fit to be put in force: readable, its header describes a
-// package of this 120x90 detector, and the file holds every section the header
-// names. 0, or -1 (with a line on standard error).
+// package of this 120x90 detector, and the file holds exactly the sections the
+// header names, nothing less and nothing more. 0, or -1 (with a line on
+// standard error).
 int check_package_file(const char *path);
 // Puts a new pair of package files (device paths of a "*_Low.raw" and a
 // "*_High.raw" file, e.g. on the SD card) in force in /mnt under their own
 // names: both are copied to temporary files, forced to storage and checked
 // before either replaces anything; then both are renamed into place, the
 // package files of the old pair with other names are removed and the paths the
-// library reads follow the new pair. On any failure the old pair stays as it
-// was and nothing of the new one is left. 0, or -1.
+// library reads follow the new pair. Both sources are checked before anything
+// is copied. On any failure the old pair stays as it was and nothing of the new
+// one is left. 0, or -1.
 int install_package_pair(const char *low_src, const char *high_src);
 int init_shutterControl_gpio(void);
 int uinit_shutterControl_gpio(void);

@@ -284,6 +284,14 @@ int check_package_file(const char *path)
         std::fprintf(stderr, "package %s is not a package of this detector\n", path);
         return -1;
     }
+    // Nothing past the sections is ever read, and a file from the card may
+    // carry anything there (a sparse tail of gigabytes took minutes to copy
+    // with the interface frozen): a package is exactly as long as its layout.
+    if (length != layout.totalLen()) {
+        std::fprintf(stderr, "package %s is longer than its layout (%ld bytes, not %d)\n", path, length,
+                     layout.totalLen());
+        return -1;
+    }
     return 0;
 }
 
@@ -304,6 +312,9 @@ int install_package_pair(const char *low_src, const char *high_src)
             return -1;
         }
     }
+    // Both files are checked where they are before a byte is copied.
+    if (check_package_file(low_src) != 0 || check_package_file(high_src) != 0)
+        return -1;
     int copied = 0;
     for (; copied < 2; ++copied)
         if (copy_file_synced(srcs[copied], tmp[copied]) != 0 || check_package_file(tmp[copied]) != 0)

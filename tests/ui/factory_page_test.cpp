@@ -187,6 +187,8 @@ TEST_F(Factory, PackageUpdate)
         return b;
     }();
     const Bytes cut = Bytes(new_high.begin(), new_high.end() - 100);
+    Bytes longer = new_high;
+    longer.push_back(0);
     const Case cases[] = {
         {"valid pair", true, {{"new_Low.raw", new_low}, {"new_High.raw", new_high}, {"notes.txt", {1, 2}}},
          PACKAGE_UPDATE_OK, {"new_High.raw", "new_Low.raw"}, "new_Low.raw", "new_High.raw", true},
@@ -203,6 +205,8 @@ TEST_F(Factory, PackageUpdate)
         {"not a package", true, {{"new_Low.raw", broken}, {"new_High.raw", new_high}},
          PACKAGE_UPDATE_MISSING, {"old_High.raw", "old_Low.raw"}, "", "", false},
         {"cut short", true, {{"new_Low.raw", new_low}, {"new_High.raw", cut}},
+         PACKAGE_UPDATE_MISSING, {"old_High.raw", "old_Low.raw"}, "", "", false},
+        {"longer than its layout", true, {{"new_Low.raw", new_low}, {"new_High.raw", longer}},
          PACKAGE_UPDATE_MISSING, {"old_High.raw", "old_Low.raw"}, "", "", false},
         {"no card", false, {{"new_Low.raw", new_low}, {"new_High.raw", new_high}},
          PACKAGE_UPDATE_NO_CARD, {"old_High.raw", "old_Low.raw"}, "", "", false},
