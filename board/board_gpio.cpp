@@ -50,15 +50,7 @@ int board_gpio_read(int gpio, int *value)
     char path[64];
     if (!line_file(gpio, "value", path))
         return BOARD_ERR_OPEN;
-    char text[3];
-    int n = board_file_read(path, text, sizeof text);
-    if (n < 0)
-        return n;
-    if (n == 0) {
-        errno = ENODATA;
-        return BOARD_ERR_IO;
-    }
-    if (value)
-        *value = std::atoi(text);
-    return BOARD_OK;
+    // The whole first line as a number: a text that is none is a failed read,
+    // not the level 0.
+    return board_file_read_int(path, value);
 }

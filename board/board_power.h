@@ -13,6 +13,8 @@
 // First line of a file of the battery directory ("capacity", "status",
 // "voltage_now") without its line break.
 int board_battery_read_line(const char *name, char *buf, size_t size);
+// The same file's first line as a decimal int (board_file_read_int).
+int board_battery_read_int(const char *name, int *value);
 
 // An LED attribute gets its state as a decimal number.
 int board_led_write(const char *led_path, int state);

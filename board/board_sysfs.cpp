@@ -121,21 +121,55 @@ int board_file_read_line(const char *abs_path, char *buf, size_t size)
     return BOARD_OK;
 }
 
-int board_file_read_int(const char *abs_path, int *value)
+bool board_parse_int(const char *text, size_t len, int *value)
 {
-    char text[32];
-    int rc = board_file_read_line(abs_path, text, sizeof text);
-    if (rc != BOARD_OK)
-        return rc;
-    errno = 0;
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-        errno = EINVAL;
-        return BOARD_ERR_IO;
+    if (!text)
+        return false;
+    const char *p = text;
+    const char *end = static_cast<const char *>(std::memchr(text, '\n', len));
+    if (!end)
+        end = text + len;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (p < end && blank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char *digits = p;
+    int64_t v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > static_cast<int64_t>(INT32_MAX) + 1)
+            return false;
     }
+    if (p == digits)
+        return false;
+    while (p < end && blank(*p))
+        ++p;
+    if (p != end)
+        return false;
+    if (negative)
+        v = -v;
+    if (v < INT32_MIN || v > INT32_MAX)
+        return false;
     if (value)
         *value = static_cast<int>(v);
+    return true;
+}
+
+int board_file_read_int(const char *abs_path, int *value)
+{
+    char text[64];
+    const int n = board_file_read(abs_path, text, sizeof text);
+    if (n < 0)
+        return n;
+    // A first line that filled the buffer may go on: what was read of it is
+    // not its value ("000...0042" cut to zeros would read as 0).
+    const bool cut = static_cast<size_t>(n) == sizeof text - 1 && !std::memchr(text, '\n', static_cast<size_t>(n));
+    if (n == 0 || cut || !board_parse_int(text, static_cast<size_t>(n), value)) {
+        errno = n == 0 ? ENODATA : EINVAL;
+        return BOARD_ERR_IO;
+    }
     return BOARD_OK;
 }
 

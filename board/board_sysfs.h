@@ -24,9 +24,15 @@ int board_file_read(const char *abs_path, char *buf, size_t size);
 // BOARD_ERR_IO when nothing could be read.
 int board_file_read_line(const char *abs_path, char *buf, size_t size);
 
-// The first line as a decimal int. BOARD_OK, BOARD_ERR_OPEN, or BOARD_ERR_IO
-// when the file is empty or does not start with a number.
+// The first line as a decimal int (board_parse_int). BOARD_OK, BOARD_ERR_OPEN,
+// or BOARD_ERR_IO when the file is empty or its first line is not a number.
 int board_file_read_int(const char *abs_path, int *value);
+
+// The first line of `len` bytes (up to a line break or the end) as a decimal
+// int: blanks, an optional sign, digits, blanks, and nothing else. True with
+// the value; false, `value` untouched, for anything else: no digits, other
+// characters (a NUL byte among them), or a value outside int.
+bool board_parse_int(const char *text, size_t len, int *value);
 
 bool board_file_exists(const char *abs_path);
 bool board_dir_exists(const char *abs_path);

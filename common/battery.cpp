@@ -114,16 +114,14 @@ void get_battery_level(void)
     const int status = battery_snapshot().status;
     if (status == CHARGING || status == FULL_CHARING)
         return;
-    char text[32];
-    char *end = nullptr;
-    long p = 0;
-    bool ok = read_sysfs_file("capacity", text, sizeof text) == 0;
-    if (ok) {
-        errno = 0;
-        p = std::strtol(text, &end, 10);
-        ok = end != text && errno == 0;
-    }
-    if (!ok) {
+    // The whole first line as a number: a garbled "4x" or a long line cut to
+    // its first characters is no reading, and must not start the low-battery
+    // power-off as a 4 % would.
+    int p = 0;
+    const int rc = board_battery_read_int("capacity", &p);
+    if (rc == BOARD_ERR_OPEN)
+        std::perror("Error opening file");
+    if (rc != BOARD_OK) {
         // An unreadable gauge is not an empty battery: it must not start the
         // low-battery power-off.
         std::puts("Capacity: (unavailable)");
@@ -132,7 +130,7 @@ void get_battery_level(void)
     }
     if (p < 0)
         return;
-    store_field(&BatteryInfo::capacity, battery_level_of(p > 100 ? 100 : static_cast<int>(p)));
+    store_field(&BatteryInfo::capacity, battery_level_of(p > 100 ? 100 : p));
 }
 
 static void *get_battery_thread(void *)

@@ -70,15 +70,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadLine, ::testing::Values(
     ReadCase{"", BOARD_ERR_IO, ""},
     ReadCase{nullptr, BOARD_ERR_OPEN, ""}));
 
-TEST_F(SysfsFiles, ReadIntRefusesText)
+// What a sysfs file or a GPIO value may hold, and what is read from it: the
+// whole first line must be the number, so text after digits, a NUL byte, a
+// value past int or a line longer than the read is no reading at all.
+TEST_F(SysfsFiles, ReadIntTakesOnlyAWholeNumber)
 {
-    int v = 7;
-    put("/sys/x/n", "42\n");
-    EXPECT_EQ(board_file_read_int("/sys/x/n", &v), BOARD_OK);
-    EXPECT_EQ(v, 42);
-    put("/sys/x/n", "abc\n");
-    EXPECT_EQ(board_file_read_int("/sys/x/n", &v), BOARD_ERR_IO);
-    EXPECT_EQ(v, 42);
+    struct {
+        std::string content;
+        int rc;
+        int value;  // 7: left as it was
+    } const cases[] = {
+        {"42\n", BOARD_OK, 42},
+        {"42", BOARD_OK, 42},
+        {"-3\n", BOARD_OK, -3},
+        {"+5\r\n", BOARD_OK, 5},
+        {" 12 \n", BOARD_OK, 12},
+        {"1\nnot read\n", BOARD_OK, 1},
+        {"2147483647\n", BOARD_OK, 2147483647},
+        {"-2147483648\n", BOARD_OK, -2147483647 - 1},
+        {"abc\n", BOARD_ERR_IO, 7},
+        {"4x\n", BOARD_ERR_IO, 7},
+        {"12abc\n", BOARD_ERR_IO, 7},
+        {std::string("1\0002\n", 4), BOARD_ERR_IO, 7},
+        {"1 2\n", BOARD_ERR_IO, 7},
+        {"-\n", BOARD_ERR_IO, 7},
+        {"\n42\n", BOARD_ERR_IO, 7},
+        {"2147483648\n", BOARD_ERR_IO, 7},
+        {"-2147483649\n", BOARD_ERR_IO, 7},
+        {"99999999999999999999999\n", BOARD_ERR_IO, 7},
+        {std::string(70, '0') + "42\n", BOARD_ERR_IO, 7},
+        {std::string(61, ' ') + "9", BOARD_OK, 9},
+        {"", BOARD_ERR_IO, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.content << '"');
+        write_text(root_ + "/sys/x/n", c.content);
+        int v = 7;
+        EXPECT_EQ(board_file_read_int("/sys/x/n", &v), c.rc);
+        EXPECT_EQ(v, c.value);
+    }
 }
 
 TEST_F(SysfsFiles, HookSeesDevicePathAndCanRefuseLeavingTheOldValue)
@@ -110,6 +140,11 @@ TEST_F(SysfsFiles, GpioFilesOfALine)
     int v = -1;
     EXPECT_EQ(board_gpio_read(7, &v), BOARD_OK);
     EXPECT_EQ(v, 1);
+    // A value file that holds no number is a failed read, not level 0.
+    put("/sys/class/gpio/gpio7/value", "x\n");
+    EXPECT_EQ(board_gpio_read(7, &v), BOARD_ERR_IO);
+    EXPECT_EQ(v, 1);
+    put("/sys/class/gpio/gpio7/value", "1\n");
     EXPECT_EQ(board_gpio_write(7, 5), BOARD_OK);
     EXPECT_EQ(get("/sys/class/gpio/gpio7/value"), "1");
     EXPECT_EQ(board_gpio_set_edge(8, "rising"), BOARD_ERR_OPEN);  // line not exported

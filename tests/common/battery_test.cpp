@@ -71,7 +71,11 @@ TEST_P(UnreadableGauge, ReportsUnknown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableGauge, ::testing::Values(
-    UnreadableCase{nullptr}, UnreadableCase{""}, UnreadableCase{"n/a"}));
+    UnreadableCase{nullptr}, UnreadableCase{""}, UnreadableCase{"n/a"},
+    // Digits followed by anything else are no reading either: the gauge's
+    // "4x" is not a 4 % battery.
+    UnreadableCase{"4x"}, UnreadableCase{"3 %"},
+    UnreadableCase{"00000000000000000000000000000000000000000000000000000000000000000042"}));
 
 struct LedCase {
     const char *status;  // nullptr: file missing
