@@ -1,8 +1,11 @@
 #include "SimScene.h"
 
+#include "SimQuote.h"
+
 #include <cjson/cJSON.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -32,19 +35,43 @@ bool number(const cJSON *obj, const char *key, bool required, double lo, double 
     return true;
 }
 
-// Keys a typo could hide behind are refused rather than ignored.
+// Keys a typo could hide behind are refused rather than ignored, and so is a
+// key given twice: only one of the two would count, silently.
 bool only_keys(const cJSON *obj, std::initializer_list<const char *> keys, std::string *error, const std::string &where)
 {
     for (const cJSON *item = obj->child; item; item = item->next) {
         bool known = false;
         for (const char *k : keys)
-            known = known || std::string(item->string) == k;
+            known = known || std::strcmp(item->string, k) == 0;
         if (!known) {
-            *error = where + ": unknown key \"" + item->string + "\"";
+            *error = where + ": unknown key " + sim_quote(item->string);
             return false;
         }
+        for (const cJSON *earlier = obj->child; earlier != item; earlier = earlier->next)
+            if (std::strcmp(earlier->string, item->string) == 0) {
+                *error = where + ": key " + sim_quote(item->string) + " given twice";
+                return false;
+            }
     }
     return true;
+}
+
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A NUL character would end a key or a name early once parsed ("objects\u0000x"
+// read as "objects"): refused wherever it stands, raw or escaped.
+bool has_nul(const std::string &text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0')
+            return true;
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (text.compare(i + 1, 5, "u0000") == 0)
+                return true;
+            ++i;  // the escaped character, which may be a backslash
+        }
+    }
+    return false;
 }
 
 bool parse_object(const cJSON *o, int index, SimSceneObject *out, std::string *error)
@@ -91,11 +118,21 @@ SimScene SimScene::room()
 
 bool SimScene::parse(const std::string &text, std::string *error)
 {
-    Json root(cJSON_ParseWithLength(text.data(), text.size()), cJSON_Delete);
+    if (has_nul(text)) {
+        *error = "scene: a NUL character in the text";
+        return false;
+    }
+    const char *end = nullptr;
+    Json root(cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, false), cJSON_Delete);
     if (!root || !cJSON_IsObject(root.get())) {
         *error = "scene: not a JSON object";
         return false;
     }
+    for (const char *p = end; p && p < text.data() + text.size(); ++p)
+        if (!json_space(*p)) {
+            *error = "scene: text after the JSON object";
+            return false;
+        }
     SimScene scene;
     scene.objects.clear();
     if (!only_keys(root.get(), {"background_c", "objects"}, error, "scene") ||

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+using namespace std::string_literals;
 
 TEST(Scene, DefaultRoomHasTheFaceOverTheCentreAndTheCup)
 {
@@ -46,9 +50,11 @@ TEST(Scene, OnlyABackgroundIsAUniformScene)
 
 struct BadScene {
     const char *name;
-    const char *text;
+    std::string text;
     const char *error_part;
 };
+void PrintTo(const BadScene &c, std::ostream *os) { *os << c.name; }
+
 
 class SceneErrors : public ::testing::TestWithParam<BadScene> {};
 
@@ -80,7 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown key \"radius\""},
         BadScene{"negative_size",
                  R"({"background_c": 20, "objects": [{"shape": "rect", "x": 1, "y": 1, "width": -2, "height": 2, "temp_c": 5}]})",
-                 "\"width\" must lie in"}),
+                 "\"width\" must lie in"},
+        // A key shows whole and on one line, however it is written.
+        BadScene{"key_with_escaped_break", R"({"background_c": 20, "a\nb": 1})", "unknown key \"a\\nb\""},
+        BadScene{"key_with_raw_break", "{\"background_c\": 20, \"a\nb\": 1}", "unknown key \"a\\nb\""},
+        BadScene{"key_with_control_byte", "{\"background_c\": 20, \"a\x01\": 1}", "unknown key \"a\\x01\""},
+        BadScene{"key_with_quote", R"({"background_c": 20, "a\"b": 1})", "unknown key \"a\\\"b\""},
+        // Only one of two equal keys would count.
+        BadScene{"repeated_key", R"({"background_c": 20, "background_c": 400})",
+                 "scene: key \"background_c\" given twice"},
+        BadScene{"repeated_key_in_object",
+                 R"({"background_c": 20, "objects": [{"shape": "disc", "x": 1, "y": 1, "x": 50, "radius": 2, "temp_c": 5}]})",
+                 "objects[0]: key \"x\" given twice"},
+        // A NUL would end a key early: "objects" and anything after it.
+        BadScene{"escaped_nul_in_key", R"({"background_c": 20, "objects\u0000x": {}})", "NUL"},
+        BadScene{"raw_nul", "{\"background_c\": 20, \"ob\0\": 1}"s, "NUL"},
+        BadScene{"text_after_the_object", R"({"background_c": 20} {"background_c": 30})", "text after the JSON object"},
+        BadScene{"nul_after_the_object", "{\"background_c\": 20}\0"s, "NUL"}),
     CaseName());
+
+TEST(Scene, EscapedBackslashBeforeZerosIsNoNul)
+{
+    // "\\u0000" is a backslash and the text u0000, refused as an unknown key
+    // and not as a NUL.
+    SimScene s;
+    std::string error;
+    EXPECT_FALSE(s.parse(R"({"background_c": 20, "a\\u0000": 1})", &error));
+    EXPECT_EQ(error, "scene: unknown key \"a\\\\u0000\"");
+    EXPECT_TRUE(s.parse("{\"background_c\": 20}\n\t ", &error)) << error;
+}
 
 }  // namespace
