@@ -1,5 +1,7 @@
 #include "SimKeyScript.h"
 
+#include "SimQuote.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -14,6 +16,18 @@ constexpr double kPressS = 0.1;
 constexpr double kSwipeS = 0.3;
 constexpr double kSwipeStepS = 0.02;
 constexpr double kLongestS = 3600.0;
+// Far more than a hand-written script holds (an hour of swiping is 180,000);
+// a file of long swipes must not take the simulator's memory.
+constexpr size_t kMostSteps = 100000;
+
+// A byte that is neither printable nor a blank between words: it would end
+// (NUL) or garble a message that shows the word, and a file name holding it
+// would not name the file meant.
+bool control_byte(char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\v' && c != '\f') || c == 0x7F;
+}
 
 struct Line {
     std::vector<std::string> words;
@@ -211,6 +225,11 @@ bool sim_key_script_parse(const std::string &text, const std::string &name, std:
     std::string raw;
     for (int n = 1; std::getline(in, raw); ++n) {
         raw = raw.substr(0, raw.find('#'));
+        for (const char c : raw)
+            if (control_byte(c)) {
+                *error = name + ":" + std::to_string(n) + ": a control character in " + sim_quote(raw);
+                return false;
+            }
         Line l;
         std::istringstream words(raw);
         for (std::string w; words >> w;)
@@ -224,6 +243,10 @@ bool sim_key_script_parse(const std::string &text, const std::string &name, std:
             ok = l.fail("missing the action after the time");
         if (!ok || !parse_line(l, t, n, &out)) {
             *error = name + ":" + std::to_string(n) + ": " + l.error;
+            return false;
+        }
+        if (out.size() > kMostSteps) {
+            *error = name + ":" + std::to_string(n) + ": more than " + std::to_string(kMostSteps) + " steps";
             return false;
         }
     }

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // One step as a short text: "2.50 key 193 down", "3.00 touch 160,120 down",
 // "4.00 battery 3", "4.50 charger Charging", "5.00 meter", "6.00 shot a.png".
 std::string show(const SimAction &a)
@@ -88,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadCase {
     const char *name;
-    const char *script;
+    std::string script;
     const char *error;  // the whole message
 };
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
+
 
 class KeyScriptBad : public ::testing::TestWithParam<BadCase> {};
 
@@ -130,7 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"battery", "1 battery 101", "keys.txt:1: the battery's percent 101 is outside 0..100"},
         BadCase{"charger", "1 charger maybe", "keys.txt:1: charger \"maybe\" is not on, off or full"},
         BadCase{"meter", "1 meter", "keys.txt:1: \"meter\" takes \"next\""},
-        BadCase{"screenshot", "1 screenshot", "keys.txt:1: \"screenshot\" takes one file name (without spaces)"}),
+        BadCase{"screenshot", "1 screenshot", "keys.txt:1: \"screenshot\" takes one file name (without spaces)"},
+        // The refused line shows whole, on one line, whatever bytes it holds; a
+        // file name with a NUL would not name the file meant.
+        BadCase{"nul_in_a_word", "1 key power\n2 key pow\0er\n"s,
+                "keys.txt:2: a control character in \"2 key pow\\x00er\""},
+        BadCase{"nul_in_a_file_name", "1 screenshot a\0b.png"s,
+                "keys.txt:1: a control character in \"1 screenshot a\\x00b.png\""},
+        BadCase{"escape_sequence", "1 key \x1b[2Jpower", "keys.txt:1: a control character in \"1 key \\x1B[2Jpower\""},
+        // An hour's swipe is 180,000 steps.
+        BadCase{"too_many_steps", "1 swipe 0 0 319 239 over 3600", "keys.txt:1: more than 100000 steps"}),
     CaseName());
+
+TEST(KeyScript, BlanksOfAnyKindSeparateWords)
+{
+    std::vector<SimAction> steps;
+    std::string error;
+    ASSERT_TRUE(sim_key_script_parse("1\tkey\vpower\r\n2 tap 1 2\f\r\n", "keys.txt", &steps, &error)) << error;
+    EXPECT_EQ(steps.size(), 4u);
+}
 
 }  // namespace
