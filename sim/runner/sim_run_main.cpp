@@ -25,6 +25,8 @@
 #include "sim_input.h"
 #include "sim_screen.h"
 #include "system_config.h"
+#include "home_page.h"
+#include "ui_pages.h"
 #ifdef SIM_HAVE_WINDOW
 #include "sim_window.h"
 #endif
@@ -41,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -142,6 +145,8 @@ struct Sim {
     bool windowed = false;
     std::vector<SimAction> script;
     size_t nextStep = 0;
+    std::set<int> bootLines;  // script lines warned about: steps during the boot screen
+    std::set<int> lateLines;  // steps after the end
     double scriptLagS = 0.0;  // how far the script runs behind its times
     SimRunReport *reporter = nullptr;
     Clock::time_point start;
@@ -149,6 +154,10 @@ struct Sim {
     Clock::time_point lastUptime;
     uint64_t shown = 0;
     long shots = 0;
+    // The thermal view's live picture: set on its image at the end of the last
+    // pass, and the run's second when the display first showed it (-1: not yet).
+    bool pictureSet = false;
+    double firstPictureS = -1.0;
     // The main loop's time: wall seconds since its first pass and the seconds
     // its thread ran outside this hook.
     bool looping = false;
@@ -206,8 +215,21 @@ struct Sim {
         return true;
     }
 
+    // One line on standard error for a script line whose step had no effect,
+    // however many steps the line makes (a swipe makes many).
+    void warnStep(const SimAction &a, const char *why, std::set<int> *warned)
+    {
+        if (!warned->insert(a.line).second)
+            return;
+        std::fprintf(stderr, "run-sim: %s:%d: the step at %.2f s %s\n", o.keysFile.c_str(), a.line, a.t, why);
+    }
+
     void perform(const SimAction &a)
     {
+        // The boot screen reads neither the keys nor the touch screen, and
+        // keys latched meanwhile are dropped when it ends.
+        if ((a.kind == SimActionKind::Button || a.kind == SimActionKind::Touch) && !boot_complete)
+            warnStep(a, "came during the boot screen, which takes no keys or touches", &bootLines);
         switch (a.kind) {
         case SimActionKind::Button:
             sim_input_button(*a.button, a.down);
@@ -261,6 +283,11 @@ struct Sim {
 #endif
         if (screen.take_new_frame()) {
             ++shown;
+            // A picture set before this pass's timers ran is in this flush.
+            if (pictureSet && firstPictureS < 0) {
+                firstPictureS = elapsed(now);
+                std::fprintf(stderr, "run-sim: the thermal view's first picture shown at %.1f s\n", firstPictureS);
+            }
 #ifdef SIM_HAVE_WINDOW
             if (windowed)
                 window.present(screen.pixels());
@@ -276,6 +303,7 @@ struct Sim {
             reporter->line(elapsed(now), shown, loopBusyS, loopWallS(now));
             nextReport += std::chrono::seconds(1);
         }
+        pictureSet = lv_scr_act() == home.main_page && home.main_bg && lv_img_get_src(home.main_bg);
         if (o.frames > 0 && reporter->goodFrames() >= o.frames)
             askEnd((std::to_string(o.frames) + " frames accepted").c_str());
         if (poweroff)
@@ -507,7 +535,11 @@ int main(int argc, char **argv)
     s.changed.notify_all();
 
     // The screenshot asked for on the command line is the run's product: without
-    // it the run failed.
+    // it the run failed. On a loaded machine a short run may end before the
+    // first picture reached the thermal view, which is then still blank.
+    if (!s.o.screenshot.empty() && s.firstPictureS < 0)
+        std::fprintf(stderr, "run-sim: no picture of the detector reached the screen before the end: the screenshot "
+                             "shows none (a longer --seconds gives it time)\n");
     const bool shot = s.o.screenshot.empty() || s.screenshot(s.o.screenshot);
     const Clock::time_point end = Clock::now();
     if (end - (s.nextReport - std::chrono::seconds(1)) > kLastLineMin)
@@ -516,6 +548,13 @@ int main(int argc, char **argv)
     if (s.scriptLagS > 0.05)
         std::fprintf(stderr, "run-sim: the key script ran up to %.2f s behind its times (the firmware's loop was held up)\n",
                      s.scriptLagS);
+    // Steps timed after the end never ran; the end in the script's own time,
+    // which ran behind the run's when the loop was held up.
+    char late[96];
+    std::snprintf(late, sizeof late, "did not run: the run ended at %.2f s%s", s.elapsed(end) - s.scriptLagS,
+                  s.scriptLagS > 0.05 ? " of the script's time" : "");
+    for (size_t i = s.nextStep; i < s.script.size(); ++i)
+        s.warnStep(s.script[i], late, &s.lateLines);
     if (!s.sdcard.empty())
         std::fprintf(stderr, "run-sim: the SD card's pictures are in %s\n", s.sdcard.c_str());
 

@@ -48,18 +48,42 @@ refused "objects\[0\]" --scene "$work/bad.json"
 refused "cannot read" --scene "$work/missing.json"
 printf '1 key capture\n2 key shutter\n' >"$work/bad-keys.txt"
 refused "bad-keys.txt:2: unknown key \"shutter\"" --keys "$work/bad-keys.txt"
+# Whole and on one line, whatever bytes the refused line holds.
+printf '1 key pow\000er\n' >"$work/nul-keys.txt"
+refused 'nul-keys.txt:1: a control character in "1 key pow\\x00er"' --keys "$work/nul-keys.txt"
+printf '{"background_c": 20, "a\\nb": 1}' >"$work/break.json"
+refused 'unknown key "a\\nb"' --scene "$work/break.json"
 
 # The firmware boots (about 2 s of its main loop, which a loaded machine slows
 # down), a capture once the thermal view shows, and a screenshot from the
-# script and one at the end.
+# script and one at the end. A key during the boot screen and a step after the
+# end are named on standard error. The key at 0 s is sent at the loop's first
+# pass, and the script's later times count from there: the capture comes 4 s
+# after the loop started, after the boot screen however late the loop starts. Every file name is relative, started from
+# the scratch folder through scripts/run-sim: they are the caller's, not the
+# checkout's.
 # Under an emulator (the ARM build) everything takes several times as long.
 slow=1
 [ -n "${TOOL_RUNNER:-}" ] && slow=5
 printf '{"background_c": 30}' >"$work/uniform.json"
-printf '%d key capture\n%d screenshot %s\n' $((7 * slow)) $((8 * slow)) "$work/mid.png" >"$work/keys.txt"
-run_tool --headless --language en --scene "$work/uniform.json" --seconds $((9 * slow)) --keys "$work/keys.txt" \
-    --screenshot "$work/end.png" --screenshot-every 20 --out "$work/png" --sdcard "$work/card" \
+printf '0 key settings\n%d key capture\n%d screenshot mid.png\n%d key gallery\n' \
+    $((4 * slow)) $((5 * slow)) $((100 * slow)) >"$work/keys.txt"
+run_sim() {
+    if [ -n "${TOOL_RUNNER:-}" ]; then
+        run_tool "$@"
+    else
+        SIM_RUN=$tool "$checkout/scripts/run-sim" "$@"
+    fi
+}
+checkout=$(cd "$(dirname "$0")/../.." && pwd)
+(cd "$work" && run_sim --headless --language en --scene uniform.json --seconds $((10 * slow)) --keys keys.txt \
+    --screenshot end.png --screenshot-every 20 --out png --sdcard card) \
     >"$work/report" 2>"$work/progress" || fail "run failed: $(tail -5 "$work/progress")"
+grep -q "keys.txt:1: the step at 0.00 s came during the boot screen" "$work/progress" ||
+    fail "no warning for the key during the boot screen"
+grep -q "keys.txt:4: the step at $((100 * slow)).00 s did not run: the run ended at" "$work/progress" ||
+    fail "no warning for the step after the end"
+[ "$(grep -c 'keys.txt:[23]:' "$work/progress")" = 0 ] || fail "a warning for a step that ran"
 [ -s "$work/report" ] || fail "no report lines"
 while IFS= read -r line; do
     case "$line" in
