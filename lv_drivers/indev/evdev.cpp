@@ -12,26 +12,14 @@
 #include "board_drv_io.h"
 
 static int evdev_fd = -1;
-static int evdev_root_x;
-static int evdev_root_y;
-static int evdev_button;
-static int evdev_key_val;
-
-static bool touch_key_down;   // BTN_TOUCH / BTN_MOUSE held
-static uint32_t active_slots; // bit per multi-touch slot with a contact
-static int current_slot;
+static evdev_state_t st;
 static uint8_t carry[sizeof(struct input_event)]; // part of a record read earlier
 static size_t carry_len;
 
 static void reset_state(void)
 {
-    evdev_root_x = 0;
-    evdev_root_y = 0;
-    evdev_key_val = 0;
-    evdev_button = LV_INDEV_STATE_RELEASED;
-    touch_key_down = false;
-    active_slots = 0;
-    current_slot = 0;
+    st = evdev_state_t{};
+    st.evdev_button = LV_INDEV_STATE_RELEASED;
     carry_len = 0;
 }
 
@@ -102,52 +90,60 @@ static int clamp_axis(int64_t v, int max)
     return v < 0 ? 0 : v > max ? max : (int)v;
 }
 
-static void update_button(void)
+static void update_button(evdev_state_t *s)
 {
-    evdev_button = (touch_key_down || active_slots != 0) ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+    s->evdev_button = (s->touch_key_down || s->active_slots != 0) ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
 }
 
-// One record; true when a keypad key must be reported at once.
-static bool handle_event(const struct input_event *in, lv_indev_drv_t *drv)
+bool evdev_apply(evdev_state_t *s, const struct input_event *in, int hor_max, int ver_max, bool keypad)
 {
     if (in->type == EV_REL) {
         // Kept on the screen as it adds up: unbounded sums overflowed, and a
         // pointer pushed past an edge must come back at once.
-        if (in->code == REL_X) evdev_root_x = clamp_axis((int64_t)evdev_root_x + in->value, axis_max(drv, true));
-        else if (in->code == REL_Y) evdev_root_y = clamp_axis((int64_t)evdev_root_y + in->value, axis_max(drv, false));
+        if (in->code == REL_X) s->evdev_root_x = clamp_axis((int64_t)s->evdev_root_x + in->value, hor_max);
+        else if (in->code == REL_Y) s->evdev_root_y = clamp_axis((int64_t)s->evdev_root_y + in->value, ver_max);
     } else if (in->type == EV_ABS) {
-        if (in->code == ABS_X || in->code == ABS_MT_POSITION_X) evdev_root_x = in->value;
-        else if (in->code == ABS_Y || in->code == ABS_MT_POSITION_Y) evdev_root_y = in->value;
-        else if (in->code == ABS_MT_SLOT) current_slot = in->value;
+        if (in->code == ABS_X || in->code == ABS_MT_POSITION_X) s->evdev_root_x = in->value;
+        else if (in->code == ABS_Y || in->code == ABS_MT_POSITION_Y) s->evdev_root_y = in->value;
+        else if (in->code == ABS_MT_SLOT) s->current_slot = in->value;
         else if (in->code == ABS_MT_TRACKING_ID) {
-            if (current_slot >= 0 && current_slot < 32) {
-                uint32_t bit = 1u << current_slot;
+            if (s->current_slot >= 0 && s->current_slot < 32) {
+                uint32_t bit = 1u << s->current_slot;
                 if (in->value == -1) {
-                    active_slots &= ~bit;
-                    if (active_slots == 0) touch_key_down = false; // the last contact lifted
+                    s->active_slots &= ~bit;
+                    if (s->active_slots == 0) s->touch_key_down = false; // the last contact lifted
                 } else {
-                    active_slots |= bit; // tracking ids grow with every new contact
+                    s->active_slots |= bit; // tracking ids grow with every new contact
                 }
             }
-            update_button();
+            update_button(s);
         }
     } else if (in->type == EV_KEY) {
         if (in->code == BTN_MOUSE || in->code == BTN_TOUCH) {
-            touch_key_down = in->value != 0;
-            if (!touch_key_down) active_slots = 0; // no contact is left
-            update_button();
-        } else if (drv->type == LV_INDEV_TYPE_KEYPAD) {
-            evdev_key_val = (int)keypad_key(in->code);
-            evdev_button = in->value ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
+            s->touch_key_down = in->value != 0;
+            if (!s->touch_key_down) s->active_slots = 0; // no contact is left
+            update_button(s);
+        } else if (keypad) {
+            s->evdev_key_val = (int)keypad_key(in->code);
+            s->evdev_button = in->value ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
             return true;
         }
     }
     return false;
 }
 
+lv_point_t evdev_point(const evdev_state_t *s, int hor_max, int ver_max)
+{
+    lv_point_t p;
+    p.x = (lv_coord_t)clamp_axis(s->evdev_root_x, hor_max);
+    p.y = (lv_coord_t)clamp_axis(s->evdev_root_y, ver_max);
+    return p;
+}
+
 void evdev_read(lv_indev_drv_t *drv, lv_indev_data_t *data)
 {
     const lv_drv_io_t *io = lv_drv_io();
+    const bool keypad = drv->type == LV_INDEV_TYPE_KEYPAD;
     struct input_event in;
     while (evdev_fd != -1) {
         ssize_t n = io->read(evdev_fd, carry + carry_len, sizeof carry - carry_len);
@@ -156,21 +152,20 @@ void evdev_read(lv_indev_drv_t *drv, lv_indev_data_t *data)
         if (carry_len < sizeof carry) continue; // the rest of this record comes later
         memcpy(&in, carry, sizeof in);
         carry_len = 0;
-        if (handle_event(&in, drv)) {
-            data->key = (uint32_t)evdev_key_val;
-            data->state = (lv_indev_state_t)evdev_button;
+        if (evdev_apply(&st, &in, axis_max(drv, true), axis_max(drv, false), keypad)) {
+            data->key = (uint32_t)st.evdev_key_val;
+            data->state = (lv_indev_state_t)st.evdev_button;
             data->continue_reading = true; // the remaining records at the next read
             return;
         }
     }
 
-    if (drv->type == LV_INDEV_TYPE_KEYPAD) {
-        data->key = (uint32_t)evdev_key_val;
-        data->state = (lv_indev_state_t)evdev_button;
+    if (keypad) {
+        data->key = (uint32_t)st.evdev_key_val;
+        data->state = (lv_indev_state_t)st.evdev_button;
         return;
     }
     if (drv->type != LV_INDEV_TYPE_POINTER) return;
-    data->point.x = (lv_coord_t)clamp_axis(evdev_root_x, axis_max(drv, true));
-    data->point.y = (lv_coord_t)clamp_axis(evdev_root_y, axis_max(drv, false));
-    data->state = (lv_indev_state_t)evdev_button;
+    data->point = evdev_point(&st, axis_max(drv, true), axis_max(drv, false));
+    data->state = (lv_indev_state_t)st.evdev_button;
 }
