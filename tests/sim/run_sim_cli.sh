@@ -58,8 +58,9 @@ refused 'unknown key "a\\nb"' --scene "$work/break.json"
 # down), a capture once the thermal view shows, and a screenshot from the
 # script and one at the end. A key during the boot screen and a step after the
 # end are named on standard error. The key at 0 s is sent at the loop's first
-# pass, and the script's later times count from there: the capture comes 4 s
-# after the loop started, after the boot screen however late the loop starts. Every file name is relative, started from
+# pass, and the script's later times count from there: the capture comes 6 s
+# after the loop started, after the boot screen however late the loop starts
+# (and after the first picture, about 3.5 s after it on a loaded machine). Every file name is relative, started from
 # the scratch folder through scripts/run-sim: they are the caller's, not the
 # checkout's.
 # Under an emulator (the ARM build) everything takes several times as long.
@@ -67,7 +68,7 @@ slow=1
 [ -n "${TOOL_RUNNER:-}" ] && slow=5
 printf '{"background_c": 30}' >"$work/uniform.json"
 printf '0 key settings\n%d key capture\n%d screenshot mid.png\n%d key gallery\n' \
-    $((4 * slow)) $((5 * slow)) $((100 * slow)) >"$work/keys.txt"
+    $((6 * slow)) $((7 * slow)) $((100 * slow)) >"$work/keys.txt"
 run_sim() {
     if [ -n "${TOOL_RUNNER:-}" ]; then
         run_tool "$@"
@@ -76,7 +77,7 @@ run_sim() {
     fi
 }
 checkout=$(cd "$(dirname "$0")/../.." && pwd)
-(cd "$work" && run_sim --headless --language en --scene uniform.json --seconds $((10 * slow)) --keys keys.txt \
+(cd "$work" && run_sim --headless --language en --scene uniform.json --seconds $((12 * slow)) --keys keys.txt \
     --screenshot end.png --screenshot-every 20 --out png --sdcard card) \
     >"$work/report" 2>"$work/progress" || fail "run failed: $(tail -5 "$work/progress")"
 grep -q "keys.txt:1: the step at 0.00 s came during the boot screen" "$work/progress" ||
