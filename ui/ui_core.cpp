@@ -302,12 +302,16 @@ void ui_update_battery_level(lv_obj_t *img)
         battery_status = info.status;
     }
     switch (info.capacity) {
+    // The empty battery also at the lowest level: left unchanged, a device
+    // started there showed no battery at all, and one dropping there kept
+    // the last level it showed.
+    case LOW_BATTERY:
     case LEVEL_5_BATTERY: lv_img_set_src(img, &battery_0_icon); break;
     case LEVEL_25_BATTERY: lv_img_set_src(img, &battery_25_icon); break;
     case LEVEL_50_BATTERY: lv_img_set_src(img, &battery_50_icon); break;
     case LEVEL_75_BATTERY: lv_img_set_src(img, &battery_75_icon); break;
     case LEVEL_100_BATTERY: lv_img_set_src(img, &battery_icon); break;
-    default: break;  // empty, charging or unknown: the image stays
+    default: break;  // charging or unknown: the image stays
     }
 }
 
