@@ -239,6 +239,12 @@ bool ui_switch_page(unsigned page)
 
 void Switch_new_page(unsigned page) { ui_switch_page(page); }
 
+void ui_wait_release(lv_event_t *e)
+{
+    // Only a press holds a finger on the glass; an event sent by hand has no device.
+    lv_indev_wait_release(lv_event_get_indev(e));
+}
+
 void del_current_page(void)
 {
     const unsigned page = interface_flags.current_page_flag;
