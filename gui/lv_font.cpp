@@ -92,27 +92,28 @@ bool file_exists(const char *path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The face of an installed font file at `px`, else null, saying once what
+// stands in for it.
+lv_ft_face *open_installed(const char *path, int px, bool *warned, const char *instead)
+{
+    if (file_exists(path)) return _lv_ft_face_open(path, nullptr, 0, px, 0, LV_FT_BUILTIN);
+    if (!*warned) {
+        *warned = true;
+        LV_LOG_WARN("font file %s not installed (scripts/fonts.sh): %s", path, instead);
+    }
+    return nullptr;
+}
+
 void open_faces(builtin_state *st)
 {
     if (st->tried) return;
     st->tried = true;
-    static bool warned;
-    if (file_exists(LV_BUILTIN_FONT_FILE)) {
-        st->face = _lv_ft_face_open(LV_BUILTIN_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
-    } else if (!warned) {
-        warned = true;
-        LV_LOG_WARN("built-in font file %s not installed (scripts/fonts.sh): text is drawn in DejaVu Sans, "
-                    "so its sizes differ from the device's", LV_BUILTIN_FONT_FILE);
-    }
+    static bool text_warned, symbols_warned;
+    st->face = open_installed(LV_BUILTIN_FONT_FILE, st->px, &text_warned,
+                              "text is drawn in DejaVu Sans, so its sizes differ from the device's");
     if (!st->face) st->face = _lv_ft_face_open(LV_FALLBACK_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
-    static bool symbols_warned;
-    if (file_exists(LV_SYMBOL_FONT_FILE)) {
-        st->symbols = _lv_ft_face_open(LV_SYMBOL_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
-    } else if (!symbols_warned) {
-        symbols_warned = true;
-        LV_LOG_WARN("symbol font file %s not installed (scripts/fonts.sh): the arrows are drawn, other symbols "
-                    "are missing", LV_SYMBOL_FONT_FILE);
-    }
+    st->symbols = open_installed(LV_SYMBOL_FONT_FILE, st->px, &symbols_warned,
+                                 "the arrows are drawn, other symbols are missing");
 }
 
 bool builtin_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter, uint32_t next)

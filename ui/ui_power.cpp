@@ -82,9 +82,8 @@ void end_countdown(lv_timer_t *timer)
 void low_power_timer_cb(lv_timer_t *timer)
 {
     const uint32_t elapsed_s = lv_tick_elaps(countdown_start_ms) / 1000;
-    power_off_second = static_cast<int8_t>(elapsed_s >= static_cast<uint32_t>(kCountdownSeconds)
-                                               ? 0
-                                               : kCountdownSeconds - static_cast<int8_t>(elapsed_s));
+    const uint32_t total_s = kCountdownSeconds;
+    power_off_second = static_cast<int8_t>(elapsed_s < total_s ? total_s - elapsed_s : 0);
     BatteryInfo info;
     get_battery_info(&info);
     if (info.status == CHARGING || info.status == FULL_CHARING) {
