@@ -31,8 +31,7 @@ constexpr uint8_t kTxInitial[DVOM_TX_LEN] = {0xAA, 0x55, 0x05, 0, 0, 0, 0, 0, 0,
 std::recursive_mutex dvom_mutex;
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-uint8_t rx_partial[DVOM_RX_LEN];
-uint8_t dvom_rx_len = 0;
+dvom_framer framer;
 uint8_t dvom_rx[DVOM_RX_LEN];  // the last complete display frame
 uint8_t dvom_tx[DVOM_TX_LEN] = {0xAA, 0x55, 0x05, 0, 0, 0, 0, 0, 0, 0};
 uint8_t dvom_tx_len = DVOM_TX_LEN;  // DVOM_TX_LEN: no command being sent
@@ -46,6 +45,36 @@ dvom_ack_set recent_commands = {{kTxInitial[3]}, 1};
 bool settling = false;
 uint8_t settle_ack = 0;
 int settle_frames = 0;
+
+// What the last decoded frame changed, kept until the next byte shows whether
+// that frame was whole: a frame that lost a byte reads as another number
+// (330.0 V as 3300 V) and must leave neither the reading nor the extremes.
+struct {
+    bool armed;
+    _dvom_obj before;
+    uint8_t bits;  // the message bits the frame set
+    bool history_shifted;
+    _dvom_numerical_content_obj history_oldest;  // what the shift dropped
+} last_frame;
+
+void take_back_last_frame(void)
+{
+    if (!last_frame.armed)
+        return;
+    last_frame.armed = false;
+    const _dvom_obj &b = last_frame.before;
+    if (last_frame.history_shifted)
+        dvom_history_unshift(&dvom, &last_frame.history_oldest);
+    dvom.numerical_state = b.numerical_state;
+    dvom.gears = b.gears;
+    dvom.gears_ = b.gears_;
+    dvom.current = b.current;
+    dvom.AC_V_frequency = b.AC_V_frequency;
+    dvom.max = b.max;
+    dvom.min = b.min;
+    // Whatever the short frame made the user interface redraw is redrawn again.
+    dvom.message |= last_frame.bits;
+}
 
 void *dvom_alloc(size_t size) { return malloc_dvom ? malloc_dvom(size) : nullptr; }
 
@@ -90,7 +119,13 @@ void dvom_uart_rx_interrupt(uint8_t byte)
 {
     Lock lock(dvom_mutex);
     uint8_t frame[DVOM_RX_LEN];
-    dvom_frame_event ev = dvom_frame_push(rx_partial, &dvom_rx_len, byte, &recent_commands, frame);
+    dvom_frame_event ev = dvom_frame_push(&framer, byte, &recent_commands, frame);
+    if (ev == DVOM_FRAME_SHORT) {
+        take_back_last_frame();
+        return;
+    }
+    // Only the byte right after a frame can show that it was short.
+    last_frame.armed = false;
     if (ev == DVOM_FRAME_ACK) {
         if (settling && frame[3] == settle_ack)
             settling = false;
@@ -113,8 +148,11 @@ void dvom_uart_rx_interrupt(uint8_t byte)
 void Dvom_Uart_RX_Dispose(void)
 {
     Lock lock(dvom_mutex);
+    last_frame.before = dvom;
+    last_frame.history_shifted = false;
+    const uint8_t pending = dvom.message;
+    dvom.message = 0;
     dvom.response = 1;
-    bool fresh_number = false;
     if (dvom.gears == eGears_LIVE) {
         uint8_t state = dvom_decode_live(dvom_rx);
         if (state != dvom.numerical_state) {
@@ -123,33 +161,34 @@ void Dvom_Uart_RX_Dispose(void)
         }
     } else {
         dvom_display d = dvom_decode_display(dvom_rx, dvom.gears, dvom.temperature_range);
-        if (d.state != DVOM_STATE_KEEP)
-            dvom.numerical_state = d.state;
-        if (d.sets_value)
-            dvom.current.value = d.value;
-        if (d.sets_decimals)
-            dvom.current.decimal_point = d.decimal_point;
-        if (d.blank_unit)
-            dvom.current.unit_ = DVOM_UNIT_BLANK;
-        if (d.shows_cal)
-            dvom.gears = eGears_CAL;
         dvom.message |= DVOM_MSG_VALUE;
-        fresh_number = d.state == DVOM_STATE_NUMBER;
+        // Digits that do not decode (an unlisted segment pattern, dashes) are no
+        // reading: the frame changes neither the value nor its unit, which would
+        // otherwise put the old value beside another range's unit (12.34 mV).
+        if (d.state != DVOM_STATE_KEEP) {
+            dvom.numerical_state = d.state;
+            if (d.sets_value)
+                dvom.current.value = d.value;
+            if (d.sets_decimals)
+                dvom.current.decimal_point = d.decimal_point;
+            if (d.blank_unit)
+                dvom.current.unit_ = DVOM_UNIT_BLANK;
+            if (d.shows_cal)
+                dvom.gears = eGears_CAL;
+            Dvom_gears_unit_();
+        }
+        // Only a frame that gave a number is a new reading for the reference,
+        // the extremes and the history.
+        if (d.state == DVOM_STATE_NUMBER) {
+            if (dvom.history && dvom.history_width > 0)
+                last_frame.history_oldest = dvom.history[0];
+            dvom_apply_rel(&dvom);
+            last_frame.history_shifted = dvom_update_extremes(&dvom);
+        }
     }
-    bool kept_difference = !fresh_number && dvom.numerical_state == DVOM_STATE_NUMBER && dvom.REL &&
-                           !dvom_is_empty(dvom.REL);
-    uint8_t difference_unit = dvom.current.unit;
-    Dvom_gears_unit_();
-    // Only a frame that gave a number is a new reading: a kept one already holds
-    // the relative difference and is already in the extremes and the history.
-    if (!fresh_number) {
-        // The kept difference stays on the scale it was taken in; the frame's range would misstate it by 1,000s.
-        if (kept_difference)
-            dvom.current.unit = difference_unit;
-        return;
-    }
-    dvom_apply_rel(&dvom);
-    dvom_update_extremes(&dvom);
+    last_frame.bits = dvom.message;
+    dvom.message |= pending;
+    last_frame.armed = true;
 }
 
 void Dvom_gears_unit_(void)
@@ -216,6 +255,8 @@ void Dvom_gears_set(int gear)
             return;
         dvom.gears = dvom.gears_ = static_cast<uint8_t>(gear);
         dvom.message |= DVOM_MSG_GEARS;
+        // The new function starts clean: nothing of the old one is taken back.
+        last_frame.armed = false;
         if (dvom.HOLD) {
             dvom.HOLD = 0;
             dvom.message |= DVOM_MSG_HOLD;
@@ -264,6 +305,8 @@ void Dvom_temperature_range_set(uint8_t range)
 void Dvom_REL_set(uint8_t on)
 {
     Lock lock(dvom_mutex);
+    // A reference taken from the last reading stays what it was taken as.
+    last_frame.armed = false;
     uint8_t g = dvom.gears;
     bool excluded = g == eGears_Auto || g == eGears_OnOff || g == eGears_Diode || g == eGears_LIVE ||
                     g == eGears_NCV || g == eGears_CAL;
@@ -309,6 +352,8 @@ void Dvom_history_init(uint16_t width, uint16_t height)
     dvom.history_width = width;
     dvom.history_height = height;
     dvom_history_clear(&dvom);
+    // The ring is new: the last frame's shift of the old one cannot be undone in it.
+    last_frame.armed = false;
 }
 
 void Dvom_record_init(uint8_t quantity)
@@ -368,7 +413,8 @@ void dvom_reset(void)
     Lock lock(dvom_mutex);
     release_optional_buffers();
     std::memset(&dvom, 0, sizeof dvom);
-    dvom_rx_len = 0;
+    framer = dvom_framer{};
+    last_frame.armed = false;
     std::memset(dvom_rx, 0, sizeof dvom_rx);
     std::memcpy(dvom_tx, kTxInitial, sizeof dvom_tx);
     dvom_tx_len = DVOM_TX_LEN;

@@ -23,12 +23,10 @@ unsigned curve_point(double scaled, double lo, double hi, unsigned height)
     return p >= height ? height : static_cast<unsigned>(p);
 }
 
-void update_history(_dvom_obj *o)
+// Maximum, minimum and curve from the readings in the history ring.
+void rescan_history(_dvom_obj *o)
 {
     unsigned w = o->history_width;
-    std::memmove(o->history, o->history + 1, (w - 1) * sizeof *o->history);
-    o->history[w - 1] = o->current;
-
     int imax = -1, imin = -1;
     for (unsigned i = 0; i < w; ++i) {
         const _dvom_numerical_content_obj *e = &o->history[i];
@@ -98,14 +96,17 @@ void dvom_apply_rel(_dvom_obj *o)
         dp = at_most(dp, 3);
 }
 
-void dvom_update_extremes(_dvom_obj *o)
+bool dvom_update_extremes(_dvom_obj *o)
 {
     if (o->gears == eGears_Auto || o->gears == eGears_LIVE || o->gears == eGears_NCV ||
         o->numerical_state != DVOM_STATE_NUMBER)
-        return;
+        return false;
     if (o->history && o->history_width > 0) {
-        update_history(o);
-        return;
+        unsigned w = o->history_width;
+        std::memmove(o->history, o->history + 1, (w - 1) * sizeof *o->history);
+        o->history[w - 1] = o->current;
+        rescan_history(o);
+        return true;
     }
     double now = dvom_scaled(&o->current);
     if (dvom_is_empty(&o->max) || dvom_scaled(&o->max) < now)
@@ -113,6 +114,17 @@ void dvom_update_extremes(_dvom_obj *o)
     if (dvom_is_empty(&o->min) || dvom_scaled(&o->min) > now)
         o->min = o->current;
     o->message |= DVOM_MSG_MAXMIN;
+    return false;
+}
+
+void dvom_history_unshift(_dvom_obj *o, const _dvom_numerical_content_obj *oldest)
+{
+    if (!o->history || o->history_width == 0)
+        return;
+    unsigned w = o->history_width;
+    std::memmove(o->history + 1, o->history, (w - 1) * sizeof *o->history);
+    o->history[0] = *oldest;
+    rescan_history(o);
 }
 
 void dvom_history_clear(_dvom_obj *o)

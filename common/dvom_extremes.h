@@ -16,7 +16,13 @@ void dvom_apply_rel(_dvom_obj *o);
 
 // Maximum and minimum (and the history with its curve) after a decoded
 // reading; nothing in the Auto, LIVE and NCV gears or for a special display.
-void dvom_update_extremes(_dvom_obj *o);
+// True when the reading went into the history ring (which then dropped its
+// oldest entry).
+bool dvom_update_extremes(_dvom_obj *o);
+
+// Takes the newest reading out of the history ring again, puts `oldest` back in
+// front and redraws the curve from the ring.
+void dvom_history_unshift(_dvom_obj *o, const _dvom_numerical_content_obj *oldest);
 
 // Every history value NaN.
 void dvom_history_clear(_dvom_obj *o);

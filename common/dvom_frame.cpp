@@ -27,6 +27,16 @@ bool awaited(const dvom_ack_set *acks, uint8_t low)
     return false;
 }
 
+// Where the next frame's header starts inside a complete window (bytes 0 and 1
+// are this frame's own), -1 when nowhere.
+int inner_header(const uint8_t rx[DVOM_RX_LEN])
+{
+    for (int i = 2; i + 1 < DVOM_RX_LEN; ++i)
+        if (dvom_is_header(rx[i], rx[i + 1]))
+            return i;
+    return -1;
+}
+
 bool is_digit(uint8_t sym) { return sym <= 9; }
 
 dvom_display special(uint8_t state, bool sets_value, float value)
@@ -96,41 +106,51 @@ bool dvom_is_header(uint8_t first, uint8_t second)
     return (first == kHeader0[0] && second == kHeader1[0]) || (first == kHeader0[1] && second == kHeader1[1]);
 }
 
-dvom_frame_event dvom_frame_push(uint8_t rx[DVOM_RX_LEN], uint8_t *rx_len, uint8_t byte, const dvom_ack_set *acks,
-                                 uint8_t out[DVOM_RX_LEN])
+dvom_frame_event dvom_frame_push(dvom_framer *f, uint8_t byte, const dvom_ack_set *acks, uint8_t out[DVOM_RX_LEN])
 {
-    if (*rx_len >= DVOM_RX_LEN)
-        *rx_len = 0;
-    rx[(*rx_len)++] = byte;
-    if (*rx_len == 1) {
+    uint8_t *rx = f->rx;
+    const bool after_display = f->after_display;
+    f->after_display = 0;
+    if (after_display && dvom_is_header(rx[DVOM_RX_LEN - 1], byte)) {
+        rx[0] = rx[DVOM_RX_LEN - 1];
+        rx[1] = byte;
+        f->rx_len = 2;
+        return DVOM_FRAME_SHORT;
+    }
+    if (f->rx_len >= DVOM_RX_LEN)
+        f->rx_len = 0;
+    rx[f->rx_len++] = byte;
+    if (f->rx_len == 1) {
         if (!is_first_header_byte(byte))
-            *rx_len = 0;
+            f->rx_len = 0;
         return DVOM_FRAME_NONE;
     }
-    if (*rx_len == 2) {
+    if (f->rx_len == 2) {
         if (!dvom_is_header(rx[0], byte)) {
             // This byte may itself start the next frame: looking again at it keeps
             // "5A 5A A5 ..." from costing a whole frame.
             rx[0] = byte;
-            *rx_len = is_first_header_byte(byte) ? 1 : 0;
+            f->rx_len = is_first_header_byte(byte) ? 1 : 0;
         }
         return DVOM_FRAME_NONE;
     }
-    if (*rx_len < DVOM_RX_LEN)
+    if (f->rx_len < DVOM_RX_LEN)
         return DVOM_FRAME_NONE;
 
     std::memcpy(out, rx, DVOM_RX_LEN);
-    bool ack_like = rx[0] == kHeader0[1] && rx[1] == kHeader1[1] && awaited(acks, rx[3]) && rx[7] == kAckMark;
-    if (ack_like && dvom_is_header(rx[10], rx[11])) {
-        // A display frame can hold the same bytes 0..9 as an acknowledgement;
-        // only a frame header right after the tenth byte tells them apart.
-        rx[0] = rx[10];
-        rx[1] = rx[11];
-        *rx_len = 2;
-        return DVOM_FRAME_ACK;
+    int next = inner_header(rx);
+    if (next < 0) {
+        f->rx_len = 0;
+        f->after_display = 1;
+        return DVOM_FRAME_DISPLAY;
     }
-    *rx_len = 0;
-    return DVOM_FRAME_DISPLAY;
+    // A display frame can hold the same bytes 0..9 as an acknowledgement; only
+    // a frame header right after the tenth byte tells them apart.
+    bool ack = next == DVOM_ACK_LEN && rx[0] == kHeader0[1] && rx[1] == kHeader1[1] && awaited(acks, rx[3]) &&
+               rx[7] == kAckMark;
+    std::memmove(rx, rx + next, DVOM_RX_LEN - next);
+    f->rx_len = static_cast<uint8_t>(DVOM_RX_LEN - next);
+    return ack ? DVOM_FRAME_ACK : DVOM_FRAME_CUT;
 }
 
 dvom_display dvom_decode_display(const uint8_t frame[DVOM_RX_LEN], uint8_t gears, uint8_t temperature_range)

@@ -47,6 +47,13 @@ typedef enum {
     DVOM_FRAME_NONE,     // nothing complete yet
     DVOM_FRAME_DISPLAY,  // `out` holds a 12-byte display frame
     DVOM_FRAME_ACK,      // `out` holds a 10-byte acknowledgement (dropped by the caller)
+    // `out` holds 12 bytes inside which the next frame's header starts: the
+    // frame was cut short. Nothing in it is read; the framer goes on from that header.
+    DVOM_FRAME_CUT,
+    // The display frame completed by the previous byte had lost a byte: its
+    // last byte and this one are the next frame's header. The caller takes
+    // back what that frame did; the framer goes on from the header.
+    DVOM_FRAME_SHORT,
 } dvom_frame_event;
 
 // True for the two header pairs 5A A5 and AA 55.
@@ -60,13 +67,23 @@ typedef struct {
     uint8_t count;
 } dvom_ack_set;
 
-// Appends one received byte to the partial frame rx[0..*rx_len) and says what it
-// completed. An AA 55 frame whose byte 3 is the low byte of a command in `acks`
-// and whose byte 7 is 0xAA is the chip's 10-byte acknowledgement, but only when
-// the two bytes after it start a new frame: a display frame may carry the same
-// bytes (it then has its frequency there).
-dvom_frame_event dvom_frame_push(uint8_t rx[DVOM_RX_LEN], uint8_t *rx_len, uint8_t byte, const dvom_ack_set *acks,
-                                 uint8_t out[DVOM_RX_LEN]);
+// The framer's state, zero at start.
+typedef struct {
+    uint8_t rx[DVOM_RX_LEN];  // the partial frame
+    uint8_t rx_len;           // its fill count
+    uint8_t after_display;    // 1 right after a display frame: rx[11] is still its last byte
+} dvom_framer;
+
+// Appends one received byte and says what it completed. A frame is decoded at
+// its 12th byte, but a header inside those 12 bytes (from the third byte on)
+// shows a frame cut short, and a header formed by its last byte and the next
+// byte shows a frame that lost one byte: a header pair never occurs inside a
+// display frame of listed segment patterns, so either can only be the next
+// frame's start. (The last two bytes carry the AC frequency: a frame that
+// reports 0x5AA5 or 0xAA55 Hz there is taken as cut and dropped.) An AA 55 frame whose byte 3 is the low byte of a command
+// in `acks` and whose byte 7 is 0xAA is the chip's 10-byte acknowledgement
+// when a header follows its tenth byte.
+dvom_frame_event dvom_frame_push(dvom_framer *f, uint8_t byte, const dvom_ack_set *acks, uint8_t out[DVOM_RX_LEN]);
 
 // ---- Decoding ---------------------------------------------------------------
 

@@ -13,21 +13,14 @@ namespace {
 
 const char *const kLevelNames[] = {"NONE", "INFO", "DEBUG", "WARNING", "ERROR"};
 
-// The message levels are ordered by weight, so a set level lets through that
-// level and the weightier ones (a WARNING setting keeps the ERROR lines).
-// NONE and ALL are settings, not weights: nothing and everything.
+// A message is written when its level is at most the set one: the set level
+// is how far the detail goes (INFO, then DEBUG, then WARNING and ERROR), so an
+// INFO setting keeps DEBUG lines out and ALL lets every level through.
 bool passes(LogLevel level)
 {
     if (level < LOG_LEVEL_NONE || level > LOG_LEVEL_ERROR)
         return false;
-    switch (current_level) {
-    case LOG_LEVEL_NONE:
-        return false;
-    case LOG_LEVEL_ALL:
-        return true;
-    default:
-        return level >= current_level;
-    }
+    return level <= current_level;
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ typedef enum {
 } LogLevel;
 
 extern FILE *log_file;          // null when no file is open
-extern LogLevel current_level;  // the lowest level that is written
+extern LogLevel current_level;  // the highest level that is written
 
 // Sets the level and, with a path (a device path, resolved under the root),
 // opens that file for appending; a file opened before is closed first. The
 // stream, or null without a path or when it cannot be opened.
 FILE *log_init(const char *path, LogLevel level);
-// Writes "[date time] [LEVEL] text" when `level` is at or above the set level.
-// LOG_LEVEL_NONE as the set level writes nothing, LOG_LEVEL_ALL everything;
-// a message level outside NONE..ERROR has no name and is not written.
+// Writes "[date time] [LEVEL] text" when `level` is at most the set level
+// (LOG_LEVEL_ALL writes every level, LOG_LEVEL_NONE only NONE lines); a
+// message level outside NONE..ERROR has no name and is not written.
 void log_message(LogLevel level, const char *text);
 void log_cleanup(void);

@@ -1,8 +1,10 @@
 // Built-in fonts for unstyled text, rendered at 14 and 20 px from Montserrat
 // Medium with the device's line heights and baselines, their symbols from Font
-// Awesome; and the text line breaker. Without the Montserrat file (not
-// installed) the text comes from DejaVu Sans, with a warning; without Font
-// Awesome the four arrow symbols are drawn here.
+// Awesome 5 Free Solid, the symbol font of the device's built-in font data, so
+// that a symbol advances as far as it does there; and the text line breaker.
+// Without the Montserrat file (not installed) the text comes from DejaVu Sans,
+// with a warning; without Font Awesome the four arrow symbols are drawn here,
+// with its advances, and a warning.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,6 +29,16 @@ builtin_state state20 = {20, false, nullptr, nullptr, {}};
 
 bool is_symbol(uint32_t letter) { return letter >= 0xF000 && letter <= 0xF8FF; }
 bool is_arrow(uint32_t letter) { return letter == 0xF053 || letter == 0xF054 || letter == 0xF077 || letter == 0xF078; }
+
+// A drawn arrow advances as the chevron of Font Awesome 5 does: 320 (left,
+// right) or 448 (up, down) of its 512 units per em, scaled to 1/16 px and then
+// rounded to pixels, as the built-in font data holds advances.
+uint16_t arrow_advance(const builtin_state *st, uint32_t letter)
+{
+    const int units = letter == 0xF053 || letter == 0xF054 ? 320 : 448;
+    const int sixteenths = (units * st->px * 16 + 256) / 512;
+    return (uint16_t)((sixteenths + 8) >> 4);
+}
 
 void arrow_box(const builtin_state *st, uint32_t letter, int *w, int *h)
 {
@@ -80,20 +92,28 @@ bool file_exists(const char *path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The face of an installed font file at `px`, else null, saying once what
+// stands in for it.
+lv_ft_face *open_installed(const char *path, int px, bool *warned, const char *instead)
+{
+    if (file_exists(path)) return _lv_ft_face_open(path, nullptr, 0, px, 0, LV_FT_BUILTIN);
+    if (!*warned) {
+        *warned = true;
+        LV_LOG_WARN("font file %s not installed (scripts/fonts.sh): %s", path, instead);
+    }
+    return nullptr;
+}
+
 void open_faces(builtin_state *st)
 {
     if (st->tried) return;
     st->tried = true;
-    static bool warned;
-    if (file_exists(LV_BUILTIN_FONT_FILE)) {
-        st->face = _lv_ft_face_open(LV_BUILTIN_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
-    } else if (!warned) {
-        warned = true;
-        LV_LOG_WARN("built-in font file %s not installed (scripts/fonts.sh): text is drawn in DejaVu Sans, "
-                    "so its sizes differ from the device's", LV_BUILTIN_FONT_FILE);
-    }
+    static bool text_warned, symbols_warned;
+    st->face = open_installed(LV_BUILTIN_FONT_FILE, st->px, &text_warned,
+                              "text is drawn in DejaVu Sans, so its sizes differ from the device's");
     if (!st->face) st->face = _lv_ft_face_open(LV_FALLBACK_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
-    st->symbols = _lv_ft_face_open(LV_SYMBOL_FONT_FILE, nullptr, 0, st->px, 0, LV_FT_BUILTIN);
+    st->symbols = open_installed(LV_SYMBOL_FONT_FILE, st->px, &symbols_warned,
+                                 "the arrows are drawn, other symbols are missing");
 }
 
 bool builtin_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter, uint32_t next)
@@ -109,7 +129,7 @@ bool builtin_dsc(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t lette
         arrow_box(st, letter, &w, &h);
         dsc->box_w = (uint16_t)w;
         dsc->box_h = (uint16_t)h;
-        dsc->adv_w = (uint16_t)(w + st->px / 5);
+        dsc->adv_w = arrow_advance(st, letter);
         dsc->ofs_x = (int16_t)(st->px / 10);
         // Centred on the line, like the text around it.
         dsc->ofs_y = (int16_t)((font->line_height - h) / 2 - font->base_line);

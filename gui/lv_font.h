@@ -54,14 +54,14 @@ void lv_txt_get_size(lv_point_t *size_res, const char *text, const lv_font_t *fo
 uint32_t _lv_txt_encoded_next(const char *txt, uint32_t *i);
 
 // The outline files the built-in fonts are rendered from: Montserrat Medium
-// from the set-up's font cache, the symbols from Font Awesome, and DejaVu Sans
-// in place of Montserrat when it is missing. DejaVu Sans is also where outline
-// fonts find the glyphs they lack.
+// and Font Awesome 5 Free Solid (the symbols) from the set-up's font cache, and
+// DejaVu Sans in place of Montserrat when it is missing. DejaVu Sans is also
+// where outline fonts find the glyphs they lack.
 #ifndef GUI_FONT_DIR
 #define GUI_FONT_DIR "."
 #endif
 #define LV_BUILTIN_FONT_FILE GUI_FONT_DIR "/Montserrat-Medium.woff"
-#define LV_SYMBOL_FONT_FILE "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf"
+#define LV_SYMBOL_FONT_FILE GUI_FONT_DIR "/FontAwesome5-Solid.woff"
 #define LV_FALLBACK_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 #ifdef __cplusplus

@@ -1,7 +1,9 @@
 // Image widget over image descriptors and picture files. A zoomed picture is
 // scaled about its centre; the widget's own size is the picture's, or with the
 // real size mode the scaled picture's bounding area, computed as the device's
-// library does (corners scaled about the centre, two pixels added all round).
+// library does (corners scaled about the centre, two pixels added all round),
+// and taken when the widget is measured: after a new source or a change of its
+// position or size, not after a zoom or a size mode alone.
 // The picture repeats when the widget is larger than it.
 #include <cstddef>
 
@@ -48,11 +50,26 @@ void _lv_img_transformed_size(lv_coord_t w, lv_coord_t h, uint16_t zoom, lv_coor
 
 void _lv_img_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h)
 {
+    if (!obj->img_size_stale) {
+        *w = obj->img_self_w;
+        *h = obj->img_self_h;
+        return;
+    }
     const lv_img_dsc_t *img = picture_of(obj);
     if (!img) return;
     *w = img->header.w;
     *h = img->header.h;
     if (obj->img_size_mode == LV_IMG_SIZE_MODE_REAL) _lv_img_transformed_size(*w, *h, obj->img_zoom, w, h);
+}
+
+void _lv_img_take_size(lv_obj_t *obj)
+{
+    if (!obj->img_size_stale || !lv_obj_check_type(obj, &lv_img_class)) return;
+    lv_coord_t w = 0, h = 0;
+    _lv_img_self_size(obj, &w, &h);
+    obj->img_self_w = w;
+    obj->img_self_h = h;
+    obj->img_size_stale = false;
 }
 
 void _lv_img_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa)
@@ -133,7 +150,8 @@ void lv_img_set_src(lv_obj_t *obj, const void *src)
         obj->file_img = _lv_img_cache_open(obj->img_src_path.c_str());
         if (!obj->file_img) LV_LOG_WARN("cannot open image %s", static_cast<const char *>(src));
     }
-    _lv_obj_mark_dirty(obj);
+    // The size is taken from the new source at the next layout.
+    _lv_obj_mark_layout_dirty(obj);
 }
 
 const void *lv_img_get_src(lv_obj_t *obj) { return obj->img_src; }
@@ -152,6 +170,10 @@ void lv_img_set_offset_y(lv_obj_t *obj, lv_coord_t y)
 
 void lv_img_set_zoom(lv_obj_t *obj, uint16_t zoom)
 {
+    // The size a new source gave is taken first, at the old zoom; the zoom
+    // itself only changes the drawing. A real-size image takes the zoomed size
+    // when it is next measured (a new source, position or size).
+    lv_obj_update_layout(obj);
     obj->img_zoom = zoom ? zoom : 1;
     _lv_obj_mark_dirty(obj);
 }

@@ -59,6 +59,7 @@ void _lv_obj_reset_geometry(lv_obj_t *obj)
     obj->h = class_default(obj->class_p, false);
     obj->x = obj->y = 0;
     obj->align = LV_ALIGN_DEFAULT;
+    obj->img_size_stale = true;
 }
 
 namespace {
@@ -137,12 +138,19 @@ void _lv_obj_mark_dirty(const lv_obj_t *obj)
     }
 }
 
+void _lv_obj_mark_layout_dirty(lv_obj_t *obj)
+{
+    obj->img_size_stale = true;
+    _lv_obj_mark_dirty(obj);
+}
+
 lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent)
 {
     lv_obj_t *obj = new lv_obj_t();
     obj->class_p = class_p;
     obj->parent = parent;
     obj->img_zoom = LV_IMG_ZOOM_NONE;
+    obj->img_size_stale = true;
     obj->bar_max = 100;
     obj->bar_anim_state = -1;
     obj->switch_anim_state = -1;

@@ -88,6 +88,7 @@ lv_coord_t measure_h(const lv_obj_t *obj, lv_coord_t w)
 
 void layout_obj(lv_obj_t *obj)
 {
+    _lv_img_take_size(obj);
     lv_coord_t w = measure_w(obj);
     lv_coord_t h = measure_h(obj, w);
     if (!obj->parent) {
@@ -129,7 +130,7 @@ void lv_obj_set_pos(lv_obj_t *obj, lv_coord_t x, lv_coord_t y)
 {
     obj->x = x;
     obj->y = y;
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 void lv_obj_set_x(lv_obj_t *obj, lv_coord_t x) { lv_obj_set_pos(obj, x, obj->y); }
 void lv_obj_set_y(lv_obj_t *obj, lv_coord_t y) { lv_obj_set_pos(obj, obj->x, y); }
@@ -138,7 +139,7 @@ void lv_obj_set_size(lv_obj_t *obj, lv_coord_t w, lv_coord_t h)
 {
     obj->w = w;
     obj->h = h;
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 void lv_obj_set_width(lv_obj_t *obj, lv_coord_t w) { lv_obj_set_size(obj, w, obj->h); }
 void lv_obj_set_height(lv_obj_t *obj, lv_coord_t h) { lv_obj_set_size(obj, obj->w, h); }
@@ -146,7 +147,7 @@ void lv_obj_set_height(lv_obj_t *obj, lv_coord_t h) { lv_obj_set_size(obj, obj->
 void lv_obj_set_align(lv_obj_t *obj, lv_align_t align)
 {
     obj->align = align;
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 
 void lv_obj_align(lv_obj_t *obj, lv_align_t align, lv_coord_t x_ofs, lv_coord_t y_ofs)

@@ -49,6 +49,12 @@ struct _lv_obj_t {
     lv_coord_t img_ofs_x, img_ofs_y;
     uint16_t img_zoom;
     lv_img_size_mode_t img_size_mode;
+    // The size the image took from its picture at the last layout after its
+    // source was set or its own geometry changed. A zoom or size mode set
+    // afterwards does not measure it again, as in the device's library: an
+    // image given a source and then a zoom keeps the source's size.
+    lv_coord_t img_self_w, img_self_h;
+    bool img_size_stale; // measure it again at the next layout
     std::shared_ptr<const lv_img_decoded> file_img; // a file source, decoded; null when it cannot be read
     // Bar and slider. While the indicator animates, it is drawn at
     // bar_anim_from + (bar_value - bar_anim_from) * bar_anim_state / 256.
@@ -84,6 +90,9 @@ lv_obj_t *_lv_obj_alloc(const lv_obj_class_t *class_p, lv_obj_t *parent);
 // all local styles go).
 void _lv_obj_reset_geometry(lv_obj_t *obj);
 void _lv_obj_mark_dirty(const lv_obj_t *obj);
+// A change of the object's own geometry (position, size, alignment, padding,
+// border, text metrics, styles): redraw, and measure it again at the next layout.
+void _lv_obj_mark_layout_dirty(lv_obj_t *obj);
 const char *_lv_label_text(const lv_obj_t *obj);
 bool _lv_obj_is_a(const lv_obj_t *obj, const lv_obj_class_t *cls);
 // Size of an object's own content (text, picture) when it wraps at avail_w.
@@ -202,6 +211,8 @@ void _lv_img_cache_clear(void);
 void _lv_label_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
 void _lv_img_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);
 void _lv_img_self_size(const lv_obj_t *obj, lv_coord_t *w, lv_coord_t *h);
+// At layout: an image marked for it takes its size from its picture now.
+void _lv_img_take_size(lv_obj_t *obj);
 // Width and height of a w×h picture's bounding area at `zoom`, with its margin.
 void _lv_img_transformed_size(lv_coord_t w, lv_coord_t h, uint16_t zoom, lv_coord_t *tw, lv_coord_t *th);
 void _lv_bar_draw(lv_draw_ctx_t *ctx, lv_obj_t *obj, lv_opa_t opa);

@@ -32,6 +32,25 @@ int find_prop(const lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop, lv_styl
     return best_weight >= 0;
 }
 
+// The properties that change how large the object is or where its content
+// sits; the others only change how it is drawn.
+bool prop_sizes_the_object(lv_style_prop_t prop)
+{
+    switch (prop) {
+    case LV_STYLE_PAD_TOP:
+    case LV_STYLE_PAD_BOTTOM:
+    case LV_STYLE_PAD_LEFT:
+    case LV_STYLE_PAD_RIGHT:
+    case LV_STYLE_PAD_ROW:
+    case LV_STYLE_PAD_COLUMN:
+    case LV_STYLE_BORDER_WIDTH:
+    case LV_STYLE_TEXT_FONT:
+    case LV_STYLE_TEXT_LETTER_SPACE:
+    case LV_STYLE_TEXT_LINE_SPACE: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -65,7 +84,10 @@ void lv_obj_set_local_style_prop(lv_obj_t *obj, lv_style_prop_t prop, lv_style_v
         obj->styles.insert(obj->styles.begin(), lv_style_entry{style, selector, true});
     }
     lv_style_set_prop(style, prop, value);
-    _lv_obj_mark_dirty(obj);
+    if (prop_sizes_the_object(prop))
+        _lv_obj_mark_layout_dirty(obj);
+    else
+        _lv_obj_mark_dirty(obj);
 }
 
 void lv_obj_add_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t selector)
@@ -73,7 +95,7 @@ void lv_obj_add_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t sele
     auto it = obj->styles.begin();
     while (it != obj->styles.end() && it->is_local) ++it;
     obj->styles.insert(it, lv_style_entry{style, selector, false});
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 
 void lv_obj_remove_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t selector)
@@ -101,7 +123,7 @@ void lv_obj_remove_style(lv_obj_t *obj, lv_style_t *style, lv_style_selector_t s
             i++;
         }
     }
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 
 void lv_obj_remove_style_all(lv_obj_t *obj) { lv_obj_remove_style(obj, nullptr, LV_PART_ANY | LV_STATE_ANY); }
@@ -116,7 +138,7 @@ void lv_obj_refresh_style(lv_obj_t *obj, lv_part_t part, lv_style_prop_t prop)
 {
     (void)part;
     (void)prop;
-    _lv_obj_mark_dirty(obj);
+    _lv_obj_mark_layout_dirty(obj);
 }
 
 #define LV_OBJ_STYLE_DEF_(name, ID, type, member, def, inh)                                                    \

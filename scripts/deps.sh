@@ -6,7 +6,7 @@ DEPS_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libjpeg62-turbo-dev libpng-dev libcjson-dev libyuv-dev libsimde-dev
-  fonts-wqy-microhei fonts-dejavu-core fonts-font-awesome
+  fonts-wqy-microhei fonts-dejavu-core
   # the simulator's window, and the screenless X server its window test runs under
   libsdl2-dev xvfb xauth
 )

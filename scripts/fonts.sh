@@ -1,34 +1,46 @@
 #!/usr/bin/env bash
-# The outline file of the graphics library's built-in fonts: Montserrat Medium
-# (SIL Open Font License 1.1) from the npm registry's @fontsource/montserrat,
-# installed into a cache outside the source tree and never committed. Sourced by
-# the entry-point scripts; a failed install only warns: the built-in fonts then
-# fall back to DejaVu Sans (and say so when they are first used).
+# The outline files of the graphics library's built-in fonts, from the npm
+# registry, installed into a cache outside the source tree and never committed:
+# Montserrat Medium (SIL Open Font License 1.1, @fontsource/montserrat) for the
+# text, and Font Awesome 5 Free Solid (SIL Open Font License 1.1,
+# @fortawesome/fontawesome-free) for the symbols, whose advances are those of
+# the device's built-in font data. Sourced by the entry-point scripts; a failed
+# install only warns: the built-in fonts then fall back to DejaVu Sans and to
+# the system's Font Awesome (and say so when they are first used).
 FONTS_NPM_PACKAGE="@fontsource/montserrat@5.3.0"
 FONTS_WOFF="files/montserrat-latin-500-normal.woff"
+FONTS_SYMBOLS_NPM_PACKAGE="@fortawesome/fontawesome-free@5.15.4"
+FONTS_SYMBOLS_WOFF="webfonts/fa-solid-900.woff"
 
-# Where the build looks for the file (gui/CMakeLists.txt uses the same default).
+# Where the build looks for the files (gui/CMakeLists.txt uses the same default).
 fonts_dir() { echo "${XDG_CACHE_HOME:-$HOME/.cache}/thermal-multimeter/fonts"; }
 
-fonts_install() {
-  local dir
+# fonts_npm_file PACKAGE FILE LICENSE NAME LICENSE_NAME: FILE and LICENSE of
+# the npm PACKAGE as NAME and LICENSE_NAME in the cache, unless NAME is there.
+fonts_npm_file() {
+  local package=$1 file=$2 license=$3 name=$4 license_name=$5 dir tmp
   dir=$(fonts_dir)
-  [ -s "$dir/Montserrat-Medium.woff" ] && return 0
+  [ -s "$dir/$name" ] && return 0
   if ! command -v npm >/dev/null 2>&1; then
-    echo "warning: npm not found: the built-in fonts fall back to DejaVu Sans" >&2
+    echo "warning: npm not found: $name is not installed, the built-in fonts fall back" >&2
     return 0
   fi
-  local tmp
   tmp=$(mktemp -d)
-  if (cd "$tmp" && npm pack --silent "$FONTS_NPM_PACKAGE" >/dev/null 2>&1) &&
-     tar -xzf "$tmp"/fontsource-montserrat-*.tgz -C "$tmp" "package/$FONTS_WOFF" package/LICENSE &&
+  if (cd "$tmp" && npm pack --silent "$package" >/dev/null 2>&1) &&
+     tar -xzf "$tmp"/*.tgz -C "$tmp" "package/$file" "package/$license" &&
      mkdir -p "$dir" &&
-     cp "$tmp/package/LICENSE" "$dir/Montserrat-LICENSE" &&
-     cp "$tmp/package/$FONTS_WOFF" "$dir/Montserrat-Medium.woff.part" &&
-     mv "$dir/Montserrat-Medium.woff.part" "$dir/Montserrat-Medium.woff"; then
-    echo "installed Montserrat Medium into $dir"
+     cp "$tmp/package/$license" "$dir/$license_name" &&
+     cp "$tmp/package/$file" "$dir/$name.part" &&
+     mv "$dir/$name.part" "$dir/$name"; then
+    echo "installed $name into $dir"
   else
-    echo "warning: could not install $FONTS_NPM_PACKAGE: the built-in fonts fall back to DejaVu Sans" >&2
+    echo "warning: could not install $package: the built-in fonts fall back" >&2
   fi
   rm -rf "$tmp"
+}
+
+fonts_install() {
+  fonts_npm_file "$FONTS_NPM_PACKAGE" "$FONTS_WOFF" LICENSE Montserrat-Medium.woff Montserrat-LICENSE
+  fonts_npm_file "$FONTS_SYMBOLS_NPM_PACKAGE" "$FONTS_SYMBOLS_WOFF" LICENSE.txt FontAwesome5-Solid.woff \
+    FontAwesome5-LICENSE
 }

@@ -203,12 +203,17 @@ void factory_btn_event_cb(lv_event_t *e)
     lv_obj_t *target = lv_event_get_target(e);
     if (!target)
         return;
+    // The entries that replace the menu with another screen do so on the press:
+    // the finger is still down on that screen, and on the bad-point page its
+    // release would choose the pixel under it instead of the picture's centre.
     if (target == factory.btn[MENU_METER_CALIBRATION]) {
         enter_meter_calibration();
+        ui_wait_release(e);
     } else if (target == factory.btn[MENU_ADD_TEMP_PACKAGE]) {
         update_packages();
     } else if (target == factory.btn[MENU_CALIBADPOINT]) {
         enter_bad_points();
+        ui_wait_release(e);
     } else if (target == factory.btn_return) {
         if (shut_open() == ITA_INACTIVE_CALL)
             std::puts("shut_open no nuc");

@@ -372,6 +372,8 @@ void language_choice_event_cb(lv_event_t *e)
     if (home.language_choice_win) {
         lv_obj_del(home.language_choice_win);
         home.language_choice_win = nullptr;
+        // The thermal view is now under the finger: its release would open the toolbar.
+        ui_wait_release(e);
     }
     config_get()->system.first_set_language = false;
     config_update();

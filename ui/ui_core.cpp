@@ -239,6 +239,12 @@ bool ui_switch_page(unsigned page)
 
 void Switch_new_page(unsigned page) { ui_switch_page(page); }
 
+void ui_wait_release(lv_event_t *e)
+{
+    // Only a press holds a finger on the glass; an event sent by hand has no device.
+    lv_indev_wait_release(lv_event_get_indev(e));
+}
+
 void del_current_page(void)
 {
     const unsigned page = interface_flags.current_page_flag;
@@ -302,12 +308,16 @@ void ui_update_battery_level(lv_obj_t *img)
         battery_status = info.status;
     }
     switch (info.capacity) {
+    // The empty battery also at the lowest level: left unchanged, a device
+    // started there showed no battery at all, and one dropping there kept
+    // the last level it showed.
+    case LOW_BATTERY:
     case LEVEL_5_BATTERY: lv_img_set_src(img, &battery_0_icon); break;
     case LEVEL_25_BATTERY: lv_img_set_src(img, &battery_25_icon); break;
     case LEVEL_50_BATTERY: lv_img_set_src(img, &battery_50_icon); break;
     case LEVEL_75_BATTERY: lv_img_set_src(img, &battery_75_icon); break;
     case LEVEL_100_BATTERY: lv_img_set_src(img, &battery_icon); break;
-    default: break;  // empty, charging or unknown: the image stays
+    default: break;  // charging or unknown: the image stays
     }
 }
 

@@ -60,6 +60,10 @@ lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *te
 lv_obj_t *ui_return_button(lv_obj_t *parent, lv_coord_t radius, lv_event_cb_t cb);
 // Shows or hides an object; a null object is left alone.
 void ui_show(lv_obj_t *obj, bool on);
+// After a press that put a new screen (or took a dialog away) under the
+// finger: the pointer takes nothing more until the finger is lifted, so the
+// rest of that tap does not land on what is now beneath it.
+void ui_wait_release(lv_event_t *e);
 // Clears `*slot` when the object is deleted: a timer holding the object in its
 // user data then never touches it after the object is gone.
 void ui_clear_on_delete(lv_obj_t *obj, void **slot);

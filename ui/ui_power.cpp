@@ -1,5 +1,6 @@
 // Power: the power-off dialog, the low-battery countdown and the power-off
 // sequence, plus the dialog look they share with the pages.
+#include <atomic>
 #include <cstdio>
 
 #include "backlight.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr uint32_t kCountdownTickMs = 100;
 constexpr int8_t kCountdownSeconds = 10;
+constexpr lv_coord_t kSecondsW = 20, kSecondsH = 21;
+constexpr lv_coord_t kSentenceY = 65;
 constexpr int kDialogMaskOpa = 51;
 
 typedef struct {
@@ -27,9 +30,17 @@ typedef struct {
 } Poweroff_win_t;
 
 Poweroff_win_t poweroff_win;
-float count_second = 0;
+// When the countdown started, in ticks of the graphics library's clock: its
+// 100 ms timer runs late under load (about 12 s for ten seconds of ticks), so
+// the seconds left come from the clock, not from counting the timer's runs.
+uint32_t countdown_start_ms = 0;
 lv_obj_t *label_sec = nullptr;
 BatteryInfo last_battery_info = {6, 4200, 4};
+// Set while "poweroff" runs or has run: the system then ends the firmware with
+// SIGTERM, and that stop must not write the hardware clock a second time. A
+// "poweroff" that could not run clears it again: the device goes on, and a
+// later stop saves the clock as usual.
+std::atomic<bool> clock_saved_for_poweroff{false};
 
 // Backlight off, screen cleared and released, clock saved, then "poweroff".
 int power_off_sequence(void)
@@ -38,7 +49,9 @@ int power_off_sequence(void)
     fbdev_clear_screen();
     fbdev_exit();
     board_system("hwclock -w");
+    clock_saved_for_poweroff = true;
     if (board_system("poweroff") == -1) {
+        clock_saved_for_poweroff = false;
         std::perror("shutdown_system failed");
         return -1;
     }
@@ -68,10 +81,9 @@ void end_countdown(lv_timer_t *timer)
 
 void low_power_timer_cb(lv_timer_t *timer)
 {
-    if (++count_second >= 10) {
-        count_second = 0;
-        power_off_second--;
-    }
+    const uint32_t elapsed_s = lv_tick_elaps(countdown_start_ms) / 1000;
+    const uint32_t total_s = kCountdownSeconds;
+    power_off_second = static_cast<int8_t>(elapsed_s < total_s ? total_s - elapsed_s : 0);
     BatteryInfo info;
     get_battery_info(&info);
     if (info.status == CHARGING || info.status == FULL_CHARING) {
@@ -202,18 +214,27 @@ void Show_low_power_warning(void)
     lv_obj_t *icon = lv_img_create(win);
     lv_img_set_src(icon, &low_power_icon);
     lv_obj_set_pos(icon, 85, 24);
+    // The sentence in three pieces on one line, each after the width the one
+    // before it takes, so the red seconds sit between "in" and "S" (between
+    // "低电量" and "S后关机") whatever the face's widths; a gap of spaces for
+    // them in one text moves with the face and put "10" on the "S".
     const bool english = interface_flags.language_flag != 0;
-    lv_obj_t *text =
-        ui_white_label(win, font_info_14.font, english ? "Low battery. Power off in     S" : "低电量     S后关机");
-    label_sec = ui_white_label(win, font_info_14.font, "");
-    lv_obj_set_size(label_sec, 20, 21);
+    lv_obj_t *row = lv_obj_create(win);
+    lv_obj_remove_style_all(row);
+    lv_obj_set_size(row, LV_SIZE_CONTENT, LV_SIZE_CONTENT);
+    lv_obj_clear_flag(row, LV_OBJ_FLAG_SCROLLABLE | LV_OBJ_FLAG_CLICKABLE);
+    lv_obj_t *before = ui_white_label(row, font_info_14.font, english ? "Low battery. Power off in " : "低电量");
+    label_sec = ui_white_label(row, font_info_14.font, "");
+    lv_obj_set_size(label_sec, kSecondsW, kSecondsH);
     lv_obj_set_style_text_color(label_sec, lv_color_hex(0xFF0000), 0);
     lv_label_set_text_fmt(label_sec, "%d", power_off_second);
-    lv_obj_set_pos(text, english ? 15 : 52, 65);
-    lv_obj_set_pos(label_sec, english ? 190 : 94, 65);
+    lv_obj_t *after = ui_white_label(row, font_info_14.font, english ? "S" : "S后关机");
+    lv_obj_align_to(label_sec, before, LV_ALIGN_OUT_RIGHT_TOP, 0, 0);
+    lv_obj_align_to(after, label_sec, LV_ALIGN_OUT_RIGHT_TOP, 0, 0);
+    lv_obj_align(row, LV_ALIGN_TOP_MID, 0, kSentenceY);
     ui_clear_on_delete(label_sec, reinterpret_cast<void **>(&label_sec));
     key_lock = 1;
-    count_second = 0;
+    countdown_start_ms = lv_tick_get();
     countdown_timer = lv_timer_create(low_power_timer_cb, kCountdownTickMs, mask);
     ui_clear_on_delete(mask, &countdown_timer->user_data);
 }
@@ -231,7 +252,8 @@ int shutdown_system(int enable)
 {
     if (enable)
         return power_off_sequence();
-    board_system("hwclock -w");
+    if (!clock_saved_for_poweroff)
+        board_system("hwclock -w");
     std::puts("shutdown system");
     return 0;
 }
@@ -241,7 +263,8 @@ void ui_power_forget(void)
     power_off_second = kCountdownSeconds;
     countdown_timer = nullptr;
     poweroff_win = Poweroff_win_t{};
-    count_second = 0;
+    countdown_start_ms = 0;
+    clock_saved_for_poweroff = false;
     label_sec = nullptr;
     last_battery_info = {6, 4200, 4};
 }

@@ -138,6 +138,40 @@ TEST_F(MeterHistory, RingExtremesAndCurve)
     EXPECT_EQ(curve(o), (std::vector<int>{0, 100, 0, 0}));
 }
 
+std::vector<float> ring(const _dvom_obj &o)
+{
+    std::vector<float> r;
+    for (int i = 0; i < o.history_width; ++i)
+        r.push_back(o.history[i].value);
+    return r;
+}
+
+// A frame that lost a byte (330.0 V read as 3300 V) went into the full ring and
+// pushed its oldest reading out; the next frame's header takes it back.
+TEST_F(MeterHistory, ShortFrameLeavesTheRingAsItWas)
+{
+    enter(eGears_DCV);
+    Dvom_history_init(3, 100);
+    for (double v : {100.0, 200.0, 150.0})
+        show_number(v, 1);
+    Bytes bad = sim_meter_encode(SimMeterDisplay::number(330.0, 1, DC));
+    bad.erase(bad.begin() + 5);
+    const Bytes next = sim_meter_encode(SimMeterDisplay::number(120.0, 1, DC));
+    feed(bad);
+    feed({next[0], next[1]});
+    _dvom_obj o = snap();
+    EXPECT_EQ(ring(o), (std::vector<float>{100.0f, 200.0f, 150.0f}));
+    EXPECT_EQ(curve(o), (std::vector<int>{0, 100, 50}));
+    EXPECT_FLOAT_EQ(o.max.value, 200.0f);
+    EXPECT_FLOAT_EQ(o.min.value, 100.0f);
+    feed(Bytes(next.begin() + 2, next.end()));
+    o = snap();
+    EXPECT_EQ(ring(o), (std::vector<float>{200.0f, 150.0f, 120.0f}));
+    EXPECT_EQ(curve(o), (std::vector<int>{100, 37, 0}));
+    EXPECT_FLOAT_EQ(o.max.value, 200.0f);
+    EXPECT_FLOAT_EQ(o.min.value, 120.0f);
+}
+
 TEST_F(MeterHistory, NewestOfEqualReadingsWinsAndAFlatCurveLiesOnTheBottom)
 {
     enter(eGears_DCV);

@@ -213,25 +213,30 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Framing ---------------------------------------------------------------
 
 struct Pushed {
-    std::vector<Bytes> frames;  // display frames, in order
+    std::vector<Bytes> frames;  // display frames that stood, in order
     int acks = 0;
+    int dropped = 0;  // cut frames, and frames found short after they were taken
 };
 
-Pushed push_all(const Bytes &stream, uint8_t ack_low, uint8_t *rx_len_out = nullptr)
+Pushed push_all(const Bytes &stream, uint8_t ack_low)
 {
     dvom_ack_set acks = {{ack_low}, 1};
-    uint8_t rx[DVOM_RX_LEN], out[DVOM_RX_LEN];
-    uint8_t len = 0;
+    dvom_framer f = {};
+    uint8_t out[DVOM_RX_LEN];
     Pushed p;
     for (uint8_t b : stream) {
-        dvom_frame_event ev = dvom_frame_push(rx, &len, b, &acks, out);
-        if (ev == DVOM_FRAME_DISPLAY)
-            p.frames.emplace_back(out, out + DVOM_RX_LEN);
-        else if (ev == DVOM_FRAME_ACK)
-            ++p.acks;
+        switch (dvom_frame_push(&f, b, &acks, out)) {
+        case DVOM_FRAME_DISPLAY: p.frames.emplace_back(out, out + DVOM_RX_LEN); break;
+        case DVOM_FRAME_ACK: ++p.acks; break;
+        case DVOM_FRAME_CUT: ++p.dropped; break;
+        case DVOM_FRAME_SHORT:
+            ++p.dropped;
+            if (!p.frames.empty())
+                p.frames.pop_back();
+            break;
+        case DVOM_FRAME_NONE: break;
+        }
     }
-    if (rx_len_out)
-        *rx_len_out = len;
     return p;
 }
 
@@ -243,9 +248,30 @@ Bytes cat(std::initializer_list<Bytes> parts)
     return all;
 }
 
+// `frame` without its byte at `index`, as when the line loses it.
+Bytes without(Bytes frame, size_t index)
+{
+    frame.erase(frame.begin() + static_cast<long>(index));
+    return frame;
+}
+
+Bytes first(const Bytes &frame, size_t n) { return Bytes(frame.begin(), frame.begin() + static_cast<long>(n)); }
+
 const Bytes kFrameA = sim_meter_encode(SimMeterDisplay::number(1.0, 2, SIM_METER_DC));
 const Bytes kFrameB = sim_meter_encode(SimMeterDisplay::number(2.0, 2, SIM_METER_DC));
+const Bytes kFrameAlt = [] {
+    SimMeterDisplay d = SimMeterDisplay::number(3.0, 2, SIM_METER_DC);
+    d.alt_header = true;
+    return sim_meter_encode(d);
+}();
 const Bytes kAckDcv = sim_meter_ack_bytes(0x050C);
+
+// A display frame whose last byte is a header's first byte (its AC frequency ends in 0x5A).
+const Bytes kEndsIn5A = [] {
+    SimMeterDisplay d = SimMeterDisplay::number(2.5, 1, SIM_METER_AC);
+    d.frequency = 0x015A;
+    return sim_meter_encode(d);
+}();
 
 struct FramingCase {
     const char *name;
@@ -253,6 +279,7 @@ struct FramingCase {
     uint8_t ack_low;
     std::vector<Bytes> frames;
     int acks;
+    int dropped;
 };
 
 class MeterFraming : public ::testing::TestWithParam<FramingCase> {};
@@ -263,6 +290,7 @@ TEST_P(MeterFraming, FindsTheFrames)
     Pushed p = push_all(c.stream, c.ack_low);
     EXPECT_EQ(p.frames, c.frames);
     EXPECT_EQ(p.acks, c.acks);
+    EXPECT_EQ(p.dropped, c.dropped);
 }
 
 // A display frame that holds an acknowledgement's bytes 0..9 for the DCV command.
@@ -275,33 +303,83 @@ Bytes ack_like_display(uint8_t b10, uint8_t b11)
 INSTANTIATE_TEST_SUITE_P(
     Streams, MeterFraming,
     ::testing::Values(
-        FramingCase{"two_frames", cat({kFrameA, kFrameB}), 0x0C, {kFrameA, kFrameB}, 0},
-        FramingCase{"noise_before_header", cat({{0x00, 0x13, 0xA5, 0x55}, kFrameA}), 0x0C, {kFrameA}, 0},
+        FramingCase{"two_frames", cat({kFrameA, kFrameB}), 0x0C, {kFrameA, kFrameB}, 0, 0},
+        FramingCase{"both_headers", cat({kFrameA, kFrameAlt, kFrameB}), 0x0C, {kFrameA, kFrameAlt, kFrameB}, 0, 0},
+        FramingCase{"noise_before_header", cat({{0x00, 0x13, 0xA5, 0x55}, kFrameA}), 0x0C, {kFrameA}, 0, 0},
         // A rejected second byte is looked at again as a first byte.
-        FramingCase{"repeated_first_byte", cat({{0x5A}, kFrameA}), 0x0C, {kFrameA}, 0},
-        FramingCase{"other_header_after_first_byte", cat({{0xAA}, kFrameA}), 0x0C, {kFrameA}, 0},
-        FramingCase{"wrong_pair_then_frame", cat({{0x5A, 0x55}, kFrameA}), 0x0C, {kFrameA}, 0},
-        FramingCase{"ack_then_frame", cat({kAckDcv, kFrameA}), 0x0C, {kFrameA}, 1},
-        FramingCase{"ack_between_frames", cat({kFrameA, kAckDcv, kFrameB}), 0x0C, {kFrameA, kFrameB}, 1},
-        FramingCase{"ack_of_another_command_is_no_ack", cat({kAckDcv, {0x5A, 0xA5}}), 0x0B,
-                    {ack_like_display(0x5A, 0xA5)}, 0},
+        FramingCase{"repeated_first_byte", cat({{0x5A}, kFrameA}), 0x0C, {kFrameA}, 0, 0},
+        FramingCase{"other_header_after_first_byte", cat({{0xAA}, kFrameA}), 0x0C, {kFrameA}, 0, 0},
+        FramingCase{"wrong_pair_then_frame", cat({{0x5A, 0x55}, kFrameA}), 0x0C, {kFrameA}, 0, 0},
+        FramingCase{"ack_then_frame", cat({kAckDcv, kFrameA}), 0x0C, {kFrameA}, 1, 0},
+        FramingCase{"ack_between_frames", cat({kFrameA, kAckDcv, kFrameB}), 0x0C, {kFrameA, kFrameB}, 1, 0},
+        // Ten bytes and a header: no display frame, and not the awaited acknowledgement.
+        FramingCase{"ack_of_another_command_is_no_ack", cat({kAckDcv, kFrameA}), 0x0B, {kFrameA}, 0, 1},
         // The same ten bytes followed by a frequency, not a header: a display frame.
         FramingCase{"ack_like_display_frame", cat({ack_like_display(0x01, 0x32), kFrameA}), 0x0C,
-                    {ack_like_display(0x01, 0x32), kFrameA}, 0},
+                    {ack_like_display(0x01, 0x32), kFrameA}, 0, 0},
         FramingCase{"ack_like_display_frame_header_split", cat({ack_like_display(0x5A, 0x32), kFrameA}), 0x0C,
-                    {ack_like_display(0x5A, 0x32), kFrameA}, 0}),
+                    {ack_like_display(0x5A, 0x32), kFrameA}, 0, 0},
+        // A frame that lost one byte ends in the next frame's first byte: it is
+        // taken at its 12th byte and dropped at the next, which completes a header.
+        FramingCase{"lost_digit_byte", cat({kFrameA, without(kFrameB, 5), kFrameA}), 0x0C, {kFrameA, kFrameA}, 0, 1},
+        FramingCase{"lost_last_byte", cat({without(kFrameB, 11), kFrameA}), 0x0C, {kFrameA}, 0, 1},
+        FramingCase{"lost_byte_before_other_header", cat({without(kFrameB, 3), kFrameAlt}), 0x0C, {kFrameAlt}, 0, 1},
+        FramingCase{"lost_byte_before_ack", cat({without(kFrameB, 8), kAckDcv, kFrameA}), 0x0C, {kFrameA}, 1, 1},
+        // A frame cut short holds the next frame's header among its 12 bytes.
+        FramingCase{"cut_after_header", cat({first(kFrameB, 2), kFrameA}), 0x0C, {kFrameA}, 0, 1},
+        FramingCase{"cut_after_seven_bytes", cat({first(kFrameB, 7), kFrameA, kFrameB}), 0x0C, {kFrameA, kFrameB},
+                    0, 1},
+        FramingCase{"two_bytes_lost", cat({without(without(kFrameB, 4), 4), kFrameA}), 0x0C, {kFrameA}, 0, 1},
+        FramingCase{"two_cut_frames", cat({first(kFrameB, 5), first(kFrameA, 9), kFrameB}), 0x0C, {kFrameB}, 0, 2},
+        // Its last byte and the next frame's first byte are no header: both stand.
+        FramingCase{"frame_ending_in_header_byte", cat({kEndsIn5A, kFrameA, kEndsIn5A, kFrameAlt}), 0x0C,
+                    {kEndsIn5A, kFrameA, kEndsIn5A, kFrameAlt}, 0, 0}),
     CaseName());
+
+// Every display the chip can show, of listed segment patterns, is one display
+// frame that stands: no header pair occurs inside one.
+TEST(MeterFraming, NoDisplayFrameHoldsAHeader)
+{
+    const std::string symbols = "0123456789AUtoL- CPEr";
+    const uint32_t flag_sets[] = {0,
+                                  SIM_METER_AC,
+                                  SIM_METER_DC,
+                                  SIM_METER_MICRO | SIM_METER_KILO,
+                                  SIM_METER_NANO | SIM_METER_MILLI,
+                                  SIM_METER_MEGA | SIM_METER_CONTINUITY | SIM_METER_OHM,
+                                  SIM_METER_CURRENT | SIM_METER_MILLIVOLT | SIM_METER_TEMPERATURE,
+                                  0xFFF};
+    int frames = 0;
+    for (size_t pos = 0; pos < 4; ++pos)
+        for (char sym : symbols)
+            for (int decimals = 0; decimals <= 4; ++decimals)
+                for (int sign = 0; sign < 4; ++sign)
+                    for (uint32_t flags : flag_sets) {
+                        SimMeterDisplay d = SimMeterDisplay::text("8888", flags);
+                        d.symbols[pos] = sym;
+                        d.decimals = decimals;
+                        d.negative = sign & 1;
+                        d.over_10000 = sign & 2;
+                        d.alt_header = pos & 1;
+                        const Bytes f = sim_meter_encode(d);
+                        Pushed p = push_all(cat({f, kFrameA}), 0x0C);
+                        ASSERT_EQ(p.frames, (std::vector<Bytes>{f, kFrameA})) << d.symbols << " " << decimals;
+                        ++frames;
+                    }
+    EXPECT_GT(frames, 10000);
+}
 
 TEST(MeterFraming, AcknowledgementOfAnEarlierCommandIsStillOne)
 {
     // Resistance, then calibration, sent before either acknowledgement was read.
     dvom_ack_set acks = {{0xA0, 0x0B}, 2};
     Bytes stream = cat({sim_meter_ack_bytes(0x050B), sim_meter_ack_bytes(0x02A0), kFrameA});
-    uint8_t rx[DVOM_RX_LEN], out[DVOM_RX_LEN], len = 0;
+    dvom_framer f = {};
+    uint8_t out[DVOM_RX_LEN];
     std::vector<uint8_t> acked;
     std::vector<Bytes> frames;
     for (uint8_t b : stream) {
-        dvom_frame_event ev = dvom_frame_push(rx, &len, b, &acks, out);
+        dvom_frame_event ev = dvom_frame_push(&f, b, &acks, out);
         if (ev == DVOM_FRAME_ACK)
             acked.push_back(out[3]);
         if (ev == DVOM_FRAME_DISPLAY)
@@ -311,31 +389,25 @@ TEST(MeterFraming, AcknowledgementOfAnEarlierCommandIsStillOne)
     EXPECT_EQ(frames, std::vector<Bytes>{kFrameA});
 }
 
-TEST(MeterFraming, PartialFrameWaitsForItsRest)
+TEST(MeterFraming, AFrameIsTakenAtItsTwelfthByte)
 {
-    uint8_t len = 0;
-    Bytes first(kFrameA.begin(), kFrameA.begin() + 7);
-    uint8_t rx[DVOM_RX_LEN], out[DVOM_RX_LEN];
-    for (uint8_t b : first)
-        EXPECT_EQ(dvom_frame_push(rx, &len, b, nullptr, out), DVOM_FRAME_NONE);
-    EXPECT_EQ(len, 7);
-    dvom_frame_event ev = DVOM_FRAME_NONE;
-    for (size_t i = 7; i < kFrameA.size(); ++i)
-        ev = dvom_frame_push(rx, &len, kFrameA[i], nullptr, out);
-    EXPECT_EQ(ev, DVOM_FRAME_DISPLAY);
+    dvom_framer f = {};
+    uint8_t out[DVOM_RX_LEN];
+    for (size_t i = 0; i + 1 < kFrameA.size(); ++i)
+        EXPECT_EQ(dvom_frame_push(&f, kFrameA[i], nullptr, out), DVOM_FRAME_NONE) << i;
+    EXPECT_EQ(f.rx_len, 11);
+    EXPECT_EQ(dvom_frame_push(&f, kFrameA.back(), nullptr, out), DVOM_FRAME_DISPLAY);
     EXPECT_EQ(Bytes(out, out + 12), kFrameA);
-    EXPECT_EQ(len, 0);
+    EXPECT_EQ(f.rx_len, 0);
 }
 
-TEST(MeterFraming, GarbageBurstRecoversByTheSecondFrame)
+TEST(MeterFraming, GarbageBurstRecoversAtTheFirstFrame)
 {
-    // Garbage that itself holds a header swallows the start of the first real
-    // frame; the frames after it come through whole.
+    // Garbage that itself holds a header is cut where the first real frame's
+    // header starts; every real frame comes through whole.
     Bytes garbage = {0x13, 0x5A, 0xA5, 0x77, 0xAA, 0x01, 0x5A, 0x42, 0xFF, 0x00};
     Pushed p = push_all(cat({garbage, kFrameA, kFrameB, kFrameB}), 0x0C);
-    ASSERT_GE(p.frames.size(), 2u);
-    EXPECT_EQ(p.frames[p.frames.size() - 1], kFrameB);
-    EXPECT_EQ(p.frames[p.frames.size() - 2], kFrameB);
+    EXPECT_EQ(p.frames, (std::vector<Bytes>{kFrameA, kFrameB, kFrameB}));
 }
 
 // ---- Commands --------------------------------------------------------------

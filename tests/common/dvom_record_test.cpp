@@ -90,14 +90,133 @@ INSTANTIATE_TEST_SUITE_P(
                                   12.34f}),
     CaseName());
 
-TEST_F(MeterRecord, UnreadableFrameStillUpdatesTheUnit)
+// Digits that do not decode, after 12.34 V: neither the value nor its unit
+// (nor the function the chip reports) changes.
+struct UnreadableCase {
+    const char *name;
+    int gear;
+    SimMeterDisplay display;
+};
+
+class MeterUnreadable : public MeterRecordTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(MeterUnreadable, ChangesNeitherValueNorUnit)
+{
+    const UnreadableCase &c = GetParam();
+    if (c.gear != eGears_Auto)
+        enter(c.gear);
+    show_number(12.34, 2);
+    const _dvom_obj before = snap();
+    dvom_message_take(0xFF);
+    show(c.display);
+    _dvom_obj o = snap();
+    EXPECT_EQ(o.numerical_state, DVOM_STATE_NUMBER);
+    EXPECT_FLOAT_EQ(o.current.value, 12.34f);
+    EXPECT_EQ(o.current.decimal_point, 2);
+    EXPECT_EQ(o.current.unit, 1);
+    EXPECT_STREQ(unit_str[o.current.unit_], "V");
+    EXPECT_EQ(o.gears_, before.gears_);
+    EXPECT_EQ(o.AC_V_frequency, before.AC_V_frequency);
+    EXPECT_EQ(o.message, DVOM_MSG_VALUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MeterUnreadable,
+    ::testing::Values(UnreadableCase{"dashes_in_millivolts", eGears_DCV, SimMeterDisplay::text("----", DC | SIM_METER_MILLI)},
+                      UnreadableCase{"unlisted_segment_in_millivolts", eGears_DCV,
+                                     SimMeterDisplay::text("1?34", DC | SIM_METER_MILLI)},
+                      UnreadableCase{"auto_dashes_with_ac", eGears_Auto,
+                                     SimMeterDisplay::text("----", SIM_METER_AC | SIM_METER_MILLI)},
+                      UnreadableCase{"auto_unlisted_segment_as_resistance", eGears_Auto,
+                                     SimMeterDisplay::text("12?4", SIM_METER_OHM | SIM_METER_KILO)}),
+    CaseName());
+
+// A frame that lost a byte reads as another number. It is decoded at its 12th
+// byte like any frame, and taken back at the next byte, which completes the
+// following frame's header: the reading, its unit and the extremes are as they
+// were, and the following frame is decoded at its own 12th byte.
+struct ShortCase {
+    const char *name;
+    double before;  // the reading before, with its decimals and flags
+    int before_decimals;
+    uint32_t flags;
+    Bytes bad;      // the frame as it arrived
+    double after;   // the following frame's reading
+    int after_decimals;
+    float max, min;
+};
+
+Bytes number_frame(double v, int decimals, uint32_t flags) { return sim_meter_encode(SimMeterDisplay::number(v, decimals, flags)); }
+
+Bytes without(Bytes b, size_t i)
+{
+    b.erase(b.begin() + static_cast<long>(i));
+    return b;
+}
+
+Bytes first(Bytes b, size_t n)
+{
+    b.resize(n);
+    return b;
+}
+
+class MeterShortFrame : public MeterRecordTest, public ::testing::WithParamInterface<ShortCase> {};
+
+TEST_P(MeterShortFrame, IsTakenBackByTheNextHeader)
+{
+    const ShortCase &c = GetParam();
+    enter(eGears_DCV);
+    show_number(c.before, c.before_decimals, c.flags);
+    const _dvom_obj before = snap();
+    const Bytes next = number_frame(c.after, c.after_decimals, c.flags);
+    feed(c.bad);
+    feed({next[0], next[1]});
+    _dvom_obj o = snap();
+    EXPECT_EQ(o.numerical_state, before.numerical_state);
+    EXPECT_FLOAT_EQ(o.current.value, before.current.value);
+    EXPECT_EQ(o.current.decimal_point, before.current.decimal_point);
+    EXPECT_EQ(o.current.unit, before.current.unit);
+    EXPECT_EQ(o.current.unit_, before.current.unit_);
+    EXPECT_FLOAT_EQ(o.max.value, before.max.value);
+    EXPECT_EQ(o.max.unit_, before.max.unit_);
+    EXPECT_FLOAT_EQ(o.min.value, before.min.value);
+
+    feed(Bytes(next.begin() + 2, next.end()));
+    o = snap();
+    EXPECT_NEAR(o.current.value, c.after, 1e-4);
+    EXPECT_EQ(o.current.unit_, before.current.unit_);
+    EXPECT_FLOAT_EQ(o.max.value, c.max);
+    EXPECT_EQ(o.max.unit_, before.current.unit_);
+    EXPECT_FLOAT_EQ(o.min.value, c.min);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MeterShortFrame,
+    ::testing::Values(
+        // Byte 5 lost: 330.0 V reads 3300 V.
+        ShortCase{"lost_digit_byte", 100.0, 1, DC, without(number_frame(330.0, 1, DC), 5), 200.0, 1, 200.0f, 100.0f},
+        // Byte 7 lost: the millivolt indicator goes, 500.0 mV reads 500.0 V.
+        ShortCase{"lost_unit_byte", 400.0, 1, DC | SIM_METER_MILLI,
+                  without(number_frame(500.0, 1, DC | SIM_METER_MILLI), 7), 450.0, 1, 450.0f, 400.0f},
+        ShortCase{"lost_sign_byte", 2.0, 3, DC, without(number_frame(-1.5, 3, DC), 2), 1.0, 3, 2.0f, 1.0f},
+        // A frame cut short is never decoded.
+        ShortCase{"cut_frame", 100.0, 1, DC, first(number_frame(330.0, 1, DC), 7), 200.0, 1, 200.0f, 100.0f}),
+    CaseName());
+
+TEST_F(MeterRecord, ShortFrameAfterAGearChangeIsNotTakenBackIntoTheOldFunction)
 {
     enter(eGears_DCV);
     show_number(12.34, 2);
-    show(SimMeterDisplay::text("----", DC | SIM_METER_MILLI));
+    const Bytes next = number_frame(1.0, 3, DC);
+    feed(without(number_frame(330.0, 1, DC), 5));
+    // The chip acknowledged the selection before the frame was found short.
+    Dvom_gears_set(eGears_ACV);
+    feed({next[0], next[1]});
     _dvom_obj o = snap();
-    EXPECT_FLOAT_EQ(o.current.value, 12.34f);
-    EXPECT_STREQ(unit_str[o.current.unit_], "mV");
+    EXPECT_EQ(o.gears, eGears_ACV);
+    EXPECT_TRUE(std::isnan(o.current.value));
+    EXPECT_TRUE(std::isnan(o.max.value));
+    EXPECT_EQ(o.current.unit_, DVOM_UNIT_BLANK);
 }
 
 TEST_F(MeterRecord, AutoDisplayInAutoGearHasNoUnit)

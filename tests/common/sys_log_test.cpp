@@ -23,23 +23,27 @@ struct LevelCase {
     const char *label;
 };
 
-// A message passes when its level is at or above the set one; NONE as the
-// setting writes nothing, ALL everything. INFO and DEBUG go to standard
-// output, WARNING and ERROR to standard error.
+// A message passes when its level is at most the set one: an INFO setting
+// keeps DEBUG out, ALL lets everything through, NONE only NONE lines. INFO and
+// DEBUG go to standard output, WARNING and ERROR to standard error.
 const LevelCase kLevels[] = {
     {"info_at_info", LOG_LEVEL_INFO, LOG_LEVEL_INFO, Out::Stdout, "INFO"},
-    {"debug_at_info", LOG_LEVEL_INFO, LOG_LEVEL_DEBUG, Out::Stdout, "DEBUG"},
-    {"error_at_info", LOG_LEVEL_INFO, LOG_LEVEL_ERROR, Out::Stderr, "ERROR"},
-    {"info_at_debug", LOG_LEVEL_DEBUG, LOG_LEVEL_INFO, Out::Nothing, ""},
+    {"debug_at_info", LOG_LEVEL_INFO, LOG_LEVEL_DEBUG, Out::Nothing, ""},
+    {"error_at_info", LOG_LEVEL_INFO, LOG_LEVEL_ERROR, Out::Nothing, ""},
+    {"none_at_info", LOG_LEVEL_INFO, LOG_LEVEL_NONE, Out::Stdout, "NONE"},
+    {"info_at_debug", LOG_LEVEL_DEBUG, LOG_LEVEL_INFO, Out::Stdout, "INFO"},
+    {"debug_at_debug", LOG_LEVEL_DEBUG, LOG_LEVEL_DEBUG, Out::Stdout, "DEBUG"},
+    {"warning_at_debug", LOG_LEVEL_DEBUG, LOG_LEVEL_WARNING, Out::Nothing, ""},
     {"warning_at_warning", LOG_LEVEL_WARNING, LOG_LEVEL_WARNING, Out::Stderr, "WARNING"},
-    {"debug_at_warning", LOG_LEVEL_WARNING, LOG_LEVEL_DEBUG, Out::Nothing, ""},
-    {"error_at_warning", LOG_LEVEL_WARNING, LOG_LEVEL_ERROR, Out::Stderr, "ERROR"},
-    {"warning_at_error", LOG_LEVEL_ERROR, LOG_LEVEL_WARNING, Out::Nothing, ""},
+    {"debug_at_warning", LOG_LEVEL_WARNING, LOG_LEVEL_DEBUG, Out::Stdout, "DEBUG"},
+    {"error_at_warning", LOG_LEVEL_WARNING, LOG_LEVEL_ERROR, Out::Nothing, ""},
+    {"warning_at_error", LOG_LEVEL_ERROR, LOG_LEVEL_WARNING, Out::Stderr, "WARNING"},
     {"error_at_error", LOG_LEVEL_ERROR, LOG_LEVEL_ERROR, Out::Stderr, "ERROR"},
     {"error_at_none", LOG_LEVEL_NONE, LOG_LEVEL_ERROR, Out::Nothing, ""},
+    {"none_at_none", LOG_LEVEL_NONE, LOG_LEVEL_NONE, Out::Stdout, "NONE"},
     {"info_at_all", LOG_LEVEL_ALL, LOG_LEVEL_INFO, Out::Stdout, "INFO"},
+    {"error_at_all", LOG_LEVEL_ALL, LOG_LEVEL_ERROR, Out::Stderr, "ERROR"},
     {"none_at_all", LOG_LEVEL_ALL, LOG_LEVEL_NONE, Out::Stdout, "NONE"},
-    {"none_at_info", LOG_LEVEL_INFO, LOG_LEVEL_NONE, Out::Nothing, ""},
     // Levels without a name are not messages.
     {"all_as_message", LOG_LEVEL_ALL, LOG_LEVEL_ALL, Out::Nothing, ""},
     {"unknown_level", LOG_LEVEL_INFO, static_cast<LogLevel>(7), Out::Nothing, ""},
@@ -50,7 +54,7 @@ protected:
     void TearDown() override { log_cleanup(); }
 };
 
-TEST_P(LogLevels, PassAtOrAboveTheSetting)
+TEST_P(LogLevels, PassUpToTheSetting)
 {
     const LevelCase &c = GetParam();
     EXPECT_EQ(log_init(nullptr, c.set), nullptr);
@@ -96,16 +100,16 @@ protected:
 };
 
 // The lines that pass go to the file as well, after what it held; the ones
-// below the level do not.
+// beyond the level do not.
 TEST_F(LogFile, PassingLinesAreAppended)
 {
     write_text(root_.at("/mnt/app.log"), "earlier line\n");
     FILE *f = nullptr;
     quietly([&] {
-        f = log_init("/mnt/app.log", LOG_LEVEL_DEBUG);
+        f = log_init("/mnt/app.log", LOG_LEVEL_WARNING);
         log_message(LOG_LEVEL_DEBUG, "first");
-        log_message(LOG_LEVEL_INFO, "dropped");
-        log_message(LOG_LEVEL_ERROR, "second");
+        log_message(LOG_LEVEL_ERROR, "dropped");
+        log_message(LOG_LEVEL_WARNING, "second");
     });
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(log_file, f);
@@ -113,7 +117,7 @@ TEST_F(LogFile, PassingLinesAreAppended)
     const std::string text = read_text(root_.at("/mnt/app.log"));
     const std::regex lines(R"(earlier line\n)"
                            R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[DEBUG\] first\n)"
-                           R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[ERROR\] second\n)");
+                           R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] \[WARNING\] second\n)");
     EXPECT_TRUE(std::regex_match(text, lines)) << text;
     log_cleanup();
     EXPECT_EQ(log_file, nullptr);

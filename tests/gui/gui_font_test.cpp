@@ -109,6 +109,37 @@ TEST_F(GuiFont, BuiltInFontsAndWrapping)
     EXPECT_EQ(lines.y, 3 * 16);
 }
 
+// The symbols the interface shows (the bad-point page's arrows at 20 px, the
+// drop-down's arrow) advance as in the device's built-in fonts, whose symbols
+// are Font Awesome 5's chevrons: 320 (left, right) and 448 (up, down) of 512
+// units per em, in 1/16 px and then whole pixels. Drawn arrows, when the font
+// is not installed, advance the same.
+TEST_F(GuiFont, SymbolsAdvanceAsInTheDevicesBuiltInFonts)
+{
+    struct {
+        const lv_font_t *font;
+        const char *symbol;
+        uint16_t advance;
+    } const cases[] = {
+        {&lv_font_montserrat_20, LV_SYMBOL_RIGHT, 13}, {&lv_font_montserrat_20, LV_SYMBOL_LEFT, 13},
+        {&lv_font_montserrat_20, LV_SYMBOL_UP, 18},    {&lv_font_montserrat_20, LV_SYMBOL_DOWN, 18},
+        {&lv_font_montserrat_14, LV_SYMBOL_RIGHT, 9},  {&lv_font_montserrat_14, LV_SYMBOL_LEFT, 9},
+        {&lv_font_montserrat_14, LV_SYMBOL_UP, 12},    {&lv_font_montserrat_14, LV_SYMBOL_DOWN, 12},
+    };
+    for (const auto &c : cases) {
+        uint32_t i = 0;
+        const uint32_t cp = _lv_txt_encoded_next(c.symbol, &i);
+        SCOPED_TRACE(testing::Message() << std::hex << cp << std::dec << " at " << lv_font_get_line_height(c.font));
+        lv_font_glyph_dsc_t g;
+        ASSERT_TRUE(lv_font_get_glyph_dsc(c.font, &g, cp, 0));
+        EXPECT_EQ(g.adv_w, c.advance);
+        EXPECT_GT(g.box_w, 0);
+        lv_point_t size;
+        lv_txt_get_size(&size, c.symbol, c.font, 0, 0, LV_COORD_MAX, 0);
+        EXPECT_EQ(size.x, c.advance);
+    }
+}
+
 // Width in pixels of `text` at `px` as the device's built-in font data holds it:
 // each glyph's advance in font units scaled to 1/16 px, then rounded to pixels.
 int file_width(const char *text, int px)
@@ -139,7 +170,7 @@ int file_width(const char *text, int px)
 TEST_F(GuiFont, BuiltInLabelsAndButtonsTakeTheFontFilesAdvances)
 {
     if (!fs::exists(LV_BUILTIN_FONT_FILE)) GTEST_SKIP() << LV_BUILTIN_FONT_FILE << " not installed (scripts/fonts.sh)";
-    if (!fs::exists(LV_SYMBOL_FONT_FILE)) GTEST_SKIP() << "fonts-font-awesome not installed";
+    if (!fs::exists(LV_SYMBOL_FONT_FILE)) GTEST_SKIP() << LV_SYMBOL_FONT_FILE << " not installed (scripts/fonts.sh)";
     struct {
         const lv_font_t *font;
         int px;

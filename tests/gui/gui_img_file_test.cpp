@@ -119,28 +119,41 @@ TEST_F(GuiImgFile, ThumbnailsTakeTheirZoomedSize)
     EXPECT_EQ(gui_backend_pixel(110, 40).full, 0xFF000000u); // past the thumbnail
 }
 
-// The gallery's thumbnails: a captured picture (with its 40-byte record after the
-// JPEG's end) at zoom 78 in the real size mode, whatever order the three are set in.
+// A captured picture (with its 40-byte record after the JPEG's end) at zoom 78
+// in the real size mode. The image is measured after a new source or a change
+// of its position: a zoom set after the source has the size measured first, at
+// the old zoom, and the image keeps the source's 320x240 until it is measured
+// again; the gallery places its thumbnails after the zoom, so they take the
+// scaled picture's bounding area.
 TEST_F(GuiImgFile, CapturedPictureAsAThumbnail)
 {
     write_jpeg(root / "mnt/SDCARD/260101120000.jpg", 40);
-    enum step { SRC, ZOOM, MODE };
-    const step orders[][3] = {{SRC, ZOOM, MODE}, {MODE, ZOOM, SRC}, {ZOOM, SRC, MODE}, {MODE, SRC, ZOOM}};
-    for (const auto &order : orders) {
-        SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    enum step { SRC, ZOOM, MODE, POS };
+    struct {
+        step order[4];
+        lv_coord_t w, h;
+    } const cases[] = {
+        {{SRC, ZOOM, MODE, MODE}, 320, 240}, {{MODE, SRC, ZOOM, ZOOM}, 320, 240},
+        {{MODE, ZOOM, SRC, SRC}, 102, 78},   {{ZOOM, SRC, MODE, MODE}, 102, 78},
+        {{SRC, ZOOM, MODE, POS}, 102, 78},   {{POS, SRC, ZOOM, MODE}, 320, 240},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.order[0] << c.order[1] << c.order[2] << c.order[3]);
         lv_obj_clean(scr);
         lv_obj_t *img = lv_img_create(scr);
         lv_obj_set_pos(img, 10, 10);
-        for (step s : order) {
+        for (step s : c.order) {
             if (s == SRC) lv_img_set_src(img, "A:/mnt/SDCARD/260101120000.jpg");
             if (s == ZOOM) lv_img_set_zoom(img, 78);
             if (s == MODE) lv_img_set_size_mode(img, LV_IMG_SIZE_MODE_REAL);
+            if (s == POS) lv_obj_set_pos(img, 10, 10);
         }
         lv_obj_update_layout(img);
+        EXPECT_EQ(lv_obj_get_width(img), c.w);
+        EXPECT_EQ(lv_obj_get_height(img), c.h);
+        if (c.w != 102) continue;
         // The scaled corners about the centre: x 111..208 and y 83..156 of the
         // unscaled picture, two pixels more on each side.
-        EXPECT_EQ(lv_obj_get_width(img), 102);
-        EXPECT_EQ(lv_obj_get_height(img), 78);
         gui_backend_refresh();
         lv_area_t a;
         lv_obj_get_coords(img, &a);
@@ -153,6 +166,38 @@ TEST_F(GuiImgFile, CapturedPictureAsAThumbnail)
         EXPECT_GT(gui_backend_pixel(lit.x2 - 5, lit.y2 - 5).ch.blue, 200);
     }
     if (const char *dir = getenv("TEST_OUTPUT_DIR")) gui_backend_save_png((fs::path(dir) / "thumbnail.png").c_str());
+}
+
+// A descriptor source, as the case: 320x240 set as the source, then
+// zoom 78 and the real size mode: the image keeps 320x240; a later move
+// measures it again.
+TEST_F(GuiImgFile, ZoomAfterTheSourceKeepsTheSourcesSize)
+{
+    static std::vector<lv_color_t> pixels(320 * 240, lv_color_make(200, 30, 30));
+    static lv_img_dsc_t dsc;
+    dsc.header.cf = LV_IMG_CF_TRUE_COLOR;
+    dsc.header.w = 320;
+    dsc.header.h = 240;
+    dsc.data_size = 320 * 240 * sizeof(lv_color_t);
+    dsc.data = reinterpret_cast<const uint8_t *>(pixels.data());
+    lv_obj_t *img = lv_img_create(scr);
+    lv_img_set_src(img, &dsc);
+    lv_img_set_zoom(img, 78);
+    lv_img_set_size_mode(img, LV_IMG_SIZE_MODE_REAL);
+    lv_obj_update_layout(img);
+    EXPECT_EQ(lv_obj_get_width(img), 320);
+    EXPECT_EQ(lv_obj_get_height(img), 240);
+    gui_backend_refresh();
+    EXPECT_EQ(lv_obj_get_width(img), 320);
+    lv_obj_set_pos(img, 4, 4);
+    lv_obj_update_layout(img);
+    EXPECT_EQ(lv_obj_get_width(img), 102);
+    EXPECT_EQ(lv_obj_get_height(img), 78);
+    // A new source is measured at the zoom in force.
+    lv_img_set_src(img, &dsc);
+    lv_img_set_zoom(img, LV_IMG_ZOOM_NONE);
+    lv_obj_update_layout(img);
+    EXPECT_EQ(lv_obj_get_width(img), 102);
 }
 
 // Pictures are decoded once and kept while they are used, but never shown from

@@ -257,4 +257,46 @@ TEST_F(GuiPointer, SwipesReportTheirDirectionAndStillClick)
     }
 }
 
+// A press that takes its object away (a dialog closing, a page replacing the
+// menu) and waits for the release: the rest of the press, however long, and
+// its release reach nothing beneath; the next press does.
+TEST_F(GuiPointer, WaitReleaseKeepsTheRestOfThePressFromWhatIsBeneath)
+{
+    lv_obj_clear_flag(panel, LV_OBJ_FLAG_SCROLLABLE);
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        events.clear();
+        lv_obj_t *cover = lv_btn_create(panel);
+        lv_obj_set_size(cover, 180, 40);
+        lv_obj_set_pos(cover, 10, 0);
+        lv_obj_add_event_cb(cover, note, LV_EVENT_ALL, const_cast<char *>("cover"));
+        lv_obj_add_event_cb(
+            cover,
+            [](lv_event_t *e) {
+                lv_obj_t *self = lv_event_get_target(e);
+                if (lv_event_get_user_data(e))
+                    lv_obj_del(self);
+                else
+                    lv_obj_add_flag(self, LV_OBJ_FLAG_HIDDEN);
+                lv_indev_wait_release(lv_event_get_indev(e));
+            },
+            LV_EVENT_PRESSED, deleted ? cover : nullptr);
+        lv_obj_update_layout(scr);
+        drag(100, 20, 3, 0, 4, 10);
+        EXPECT_TRUE(logged("cover:pressed"));
+        EXPECT_FALSE(logged("cover:released"));
+        EXPECT_FALSE(logged("cover:clicked"));
+        EXPECT_EQ(logged("cover:lost"), !deleted);  // a hidden object still hears it lost the press
+        EXPECT_FALSE(logged("b0:pressed"));
+        EXPECT_FALSE(logged("b0:clicked"));
+        EXPECT_FALSE(logged("panel:pressed"));
+        events.clear();
+        drag(100, 20, 0, 0, 0, 2);
+        EXPECT_TRUE(logged("b0:pressed"));
+        EXPECT_TRUE(logged("b0:clicked"));
+        if (!deleted)
+            lv_obj_del(cover);
+    }
+}
+
 } // namespace

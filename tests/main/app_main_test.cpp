@@ -380,9 +380,15 @@ TEST_F(AppMain, PowerKeyHeldOpensTheDialogWhoseConfirmPowersOff)
                          run_now->fail("confirm ran " + joined(commands()));
                  }},
                 {kViewUpS + 2.6, [] { send_key(KEY_CODE_POWER, 0); }},
+                // "poweroff" ends the firmware with SIGTERM: its stop leaves the
+                // clock the sequence saved as it is.
                 signal_at(kViewUpS + 2.8, SIGTERM),
             },
-            [](DeviceRun &, int) {}),
+            [](DeviceRun &r, int) {
+                const std::vector<std::string> c = commands();
+                if (std::count(c.begin(), c.end(), "hwclock -w") != 1)
+                    r.fail("commands after the confirm " + joined(c));
+            }),
         ::testing::ExitedWithCode(0), "");
 }
 

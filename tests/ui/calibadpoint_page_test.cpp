@@ -113,6 +113,44 @@ TEST_F(BadPoints, TouchAndArrowsMoveTheMarkerWithinThePicture)
     }
 }
 
+// The menu entry is pressed and the page built on the press, under the finger,
+// which stays down for a few readings as a finger does: the page still opens
+// with the picture's centre chosen (the menu entry lies over picture pixel
+// (11, 173)), and the marker on it.
+TEST_F(BadPoints, TheFingerThatOpensThePageChoosesNothingOnIt)
+{
+    fill_picture(200, 40, 40);
+    for (uint32_t held_ms : {40u, 150u, 700u}) {
+        SCOPED_TRACE(held_ms);
+        restart_gui();
+        boot();
+        set_shutter_open(1);
+        ASSERT_TRUE(ui_switch_page(FACTORY_PAGE));
+        lv_area_t a;
+        lv_obj_update_layout(factory.btn[MENU_CALIBADPOINT]);
+        lv_obj_get_coords(factory.btn[MENU_CALIBADPOINT], &a);
+        quiet([&a, held_ms] {
+            gui_backend_press((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2);
+            gui_backend_run(held_ms);
+            gui_backend_release();
+            gui_backend_run(100);
+        });
+        ASSERT_NE(alibadpoinpage.main_page, nullptr);
+        EXPECT_EQ(alibadpoinpage.x, 120);
+        EXPECT_EQ(alibadpoinpage.y, 90);
+        EXPECT_EQ(text(alibadpoinpage.label_x), "x : 120");
+        EXPECT_EQ(text(alibadpoinpage.label_y), "y : 90");
+        EXPECT_EQ(marker().x, 120 - 12);
+        EXPECT_EQ(marker().y, 90 - 12);
+        if (held_ms == 150)
+            save_screen("factory_bad_point_entry.png");
+        // A tap of the user's own on the picture chooses as before.
+        tap_screen(201, 91);
+        EXPECT_EQ(alibadpoinpage.x, 121);
+        EXPECT_EQ(alibadpoinpage.y, 91);
+    }
+}
+
 TEST_F(BadPoints, TheLivePictureFillsThePicture)
 {
     fill_picture(10, 200, 30);  // red, green, blue as the library delivers it
@@ -184,6 +222,35 @@ TEST_F(BadPointsScene, AddedPixelIsSavedIntoThePackageOfTheChosenRange)
     ASSERT_FALSE(high_bits.empty());
     EXPECT_EQ(high_bits, std::vector<bool>(high_bits.size(), true));
     EXPECT_EQ(bad_bits(low, 119, 89), std::vector<bool>(low_bits.size(), false));
+}
+
+// Opened by a finger that rests on the menu entry as fingers do, the page's
+// "add" and "finish" store the detector pixel under the picture's centre, not
+// the one under where the finger was.
+TEST_F(BadPointsScene, AddAndFinishRightAfterEntryStoreTheCentrePixel)
+{
+    boot();
+    run(400);
+    set_shutter_open(1);
+    ASSERT_TRUE(ui_switch_page(FACTORY_PAGE));
+    lv_area_t a;
+    lv_obj_update_layout(factory.btn[MENU_CALIBADPOINT]);
+    lv_obj_get_coords(factory.btn[MENU_CALIBADPOINT], &a);
+    quiet([&a] {
+        gui_backend_press((a.x1 + a.x2) / 2, (a.y1 + a.y2) / 2);
+        gui_backend_run(150);
+        gui_backend_release();
+    });
+    run(1500);
+    ASSERT_NE(alibadpoinpage.main_page, nullptr);
+    const std::string low = at(CV_low_date_path);
+    click(alibadpoinpage.btn_fun[1]);  // add
+    click(alibadpoinpage.btn_fun[2]);  // finish
+    const std::vector<bool> centre = bad_bits(low, 60, 45);
+    ASSERT_FALSE(centre.empty());
+    EXPECT_EQ(centre, std::vector<bool>(centre.size(), true));
+    // Picture pixel (11, 173), under the menu entry.
+    EXPECT_EQ(bad_bits(low, 5, 86), std::vector<bool>(centre.size(), false));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and its region marks, the meter bar, the state kept across visits and the
 // first-start language dialog.
 #include "dvom_7502.h"
+#include "home_toolbar.h"
 #include "ui_fixture.h"
 #include "ui_img.h"
 
@@ -314,6 +315,47 @@ TEST_F(HomePage, FirstStartAsksForTheLanguageWithTheKeysLocked)
         ASSERT_EQ(load_config((root_ + CONFIG_FILE).c_str(), &stored), 0);
         EXPECT_EQ(stored.system.language, c.lang);
         EXPECT_FALSE(stored.system.first_set_language);
+    }
+}
+
+// A finger rests on the glass for several readings of the pointer: the choice
+// takes the press, and the thermal view that the dialog uncovers under the
+// finger takes neither the rest of the press nor its release (which would open
+// the toolbar), however long the finger stays.
+TEST_F(HomePage, ChoosingTheLanguageDoesNotOpenTheToolbarUnderTheFinger)
+{
+    struct {
+        const char *choice;
+        uint32_t held_ms;
+        lv_coord_t slide;  // how far the finger moves while down
+    } const cases[] = {{"English", 40, 0}, {"English", 150, 0}, {"中文", 600, 0}, {"English", 150, 12}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.choice << " " << c.held_ms << " ms");
+        restart_gui();
+        config_get()->system.first_set_language = true;
+        boot();
+        ASSERT_NE(home.language_choice_win, nullptr);
+        lv_obj_t *choice = find(c.choice);
+        ASSERT_NE(choice, nullptr);
+        lv_area_t a;
+        lv_obj_get_coords(choice, &a);
+        const lv_coord_t x = (a.x1 + a.x2) / 2, y = (a.y1 + a.y2) / 2;
+        gui_backend_press(x, y);
+        gui_backend_run(c.held_ms);
+        gui_backend_pointer(x + c.slide, y, true);
+        gui_backend_run(60);
+        gui_backend_release();
+        gui_backend_run(100);
+        EXPECT_EQ(home.language_choice_win, nullptr);
+        EXPECT_EQ(key_lock, 0);
+        EXPECT_EQ(bottom_show_flag, 0);
+        EXPECT_EQ(bottom_toolbar.left_btn, nullptr);
+        if (c.held_ms == 150 && c.slide == 0)
+            save_screen("home_language_chosen.png");
+        // The next tap is the user's own: it opens the toolbar.
+        gui_backend_tap(160, 150);
+        gui_backend_run(100);
+        EXPECT_EQ(bottom_show_flag, 1);
     }
 }
 

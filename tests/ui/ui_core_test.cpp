@@ -1,6 +1,8 @@
 // The interface core on the headless display: boot screen, page switch, keys,
 // capture, power-key hold, power-off dialog, low-battery countdown, frame
 // timer, battery symbol and the settings copied into the interface.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "jpeg.h"
@@ -275,9 +277,77 @@ TEST_F(UiCore, ShutdownSystemSequences)
     } const cases[] = {{0, {"hwclock -w"}}, {1, {"hwclock -w", "poweroff"}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.enable);
+        ui_forget_state();
         board_command_log_clear();
         EXPECT_EQ(shutdown_system(c.enable), 0);
         EXPECT_EQ(commands(), c.commands);
+    }
+}
+
+// A runner whose "poweroff" cannot run, as system() says when it cannot start a shell.
+class NoPoweroffRunner : public CardRunner {
+public:
+    int run(const char *command) override
+    {
+        return std::strcmp(command, "poweroff") == 0 ? -1 : CardRunner::run(command);
+    }
+};
+
+// Every way of switching off writes the hardware clock once: "poweroff" ends
+// the firmware with SIGTERM, whose stop (shutdown_system(0)) follows the
+// power-off sequence and must not write it again.
+TEST_F(UiCore, EveryPowerOffWritesTheClockOnce)
+{
+    enum Path { BY_DIALOG, BY_LOW_BATTERY, BY_IDLE, BY_SIGTERM_ALONE, BY_FAILED_POWEROFF };
+    struct {
+        const char *name;
+        Path path;
+        int clock_writes;  // with the stop that follows
+    } const cases[] = {
+        {"dialog", BY_DIALOG, 1},
+        {"low_battery", BY_LOW_BATTERY, 1},
+        {"idle", BY_IDLE, 1},
+        {"sigterm_alone", BY_SIGTERM_ALONE, 1},
+        // The device goes on: its later stop saves the clock again.
+        {"poweroff_failed", BY_FAILED_POWEROFF, 2},
+    };
+    config_get()->system.language = LANGUAGE_ENGLISH;
+    NoPoweroffRunner no_poweroff;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart_gui();
+        boot();
+        board_command_log_clear();
+        switch (c.path) {
+        case BY_DIALOG:
+            key(KEY_CODE_POWER, 1);
+            gui_backend_run(2050);
+            key(KEY_CODE_POWER, 0);
+            gui_backend_run(20);
+            ASSERT_NE(find("Confirm"), nullptr);
+            gui_backend_click_obj(lv_obj_get_parent(find("Confirm")));
+            break;
+        case BY_LOW_BATTERY:
+            battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
+            gui_backend_run(11000);
+            battery_info = {LEVEL_100_BATTERY, 4200, NO_CHARGING};
+            break;
+        case BY_IDLE: shutdown_system(1); break;
+        case BY_SIGTERM_ALONE: break;
+        case BY_FAILED_POWEROFF:
+            board_set_command_runner(&no_poweroff);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(shutdown_system(1), -1);
+            testing::internal::GetCapturedStderr();
+            board_set_command_runner(&runner);
+            break;
+        }
+        const std::vector<std::string> before_stop = commands();
+        EXPECT_EQ(std::count(before_stop.begin(), before_stop.end(), std::string("poweroff")),
+                  c.path == BY_SIGTERM_ALONE ? 0 : 1);
+        shutdown_system(0);  // the stop that SIGTERM brings
+        const std::vector<std::string> run = commands();
+        EXPECT_EQ(std::count(run.begin(), run.end(), std::string("hwclock -w")), c.clock_writes);
     }
 }
 
@@ -317,10 +387,9 @@ TEST_F(UiCore, LowBatteryCountsDownFromTenWithTheKeysLocked)
     boot();
     battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
     gui_backend_run(500);
-    ASSERT_NE(gui_backend_find_label(lv_layer_top(), "Low battery. Power off in     S"), nullptr);
+    ASSERT_NE(gui_backend_find_label(lv_layer_top(), "Low battery. Power off in "), nullptr);
     ASSERT_NE(gui_backend_find_label(lv_layer_top(), "10"), nullptr);
     EXPECT_EQ(key_lock, 1);
-    save_screen("ui_low_battery.png");
     // Only the power key acts while the warning is up.
     press(KEY_CODE_CAPTURE);
     EXPECT_TRUE(pictures().empty());
@@ -332,6 +401,84 @@ TEST_F(UiCore, LowBatteryCountsDownFromTenWithTheKeysLocked)
     gui_backend_run(1000);
     EXPECT_EQ(lv_obj_get_child_cnt(lv_layer_top()), 0u);
     EXPECT_TRUE(contains(commands(), "poweroff"));
+}
+
+// The countdown's 100 ms timer runs late when the loop is busy (here it can run
+// only every 30 ms, so every 120 ms): the device still goes off 10 s after the
+// warning, by the clock, not after a hundred runs of the timer.
+TEST_F(UiCore, LowBatteryCountdownLastsTenSecondsOfTheClock)
+{
+    boot();
+    battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
+    while (lv_obj_get_child_cnt(lv_layer_top()) == 0 && gui_backend_tick() < 10000)
+        gui_backend_run(5);
+    ASSERT_EQ(lv_obj_get_child_cnt(lv_layer_top()), 1u);
+    const uint32_t shown = gui_backend_tick();
+    board_command_log_clear();
+    uint32_t seven_left_at = 0;
+    while (!contains(commands(), "poweroff") && gui_backend_tick() - shown < 13000) {
+        gui_backend_run(30, 30);
+        if (!seven_left_at && gui_backend_find_label(lv_layer_top(), "7"))
+            seven_left_at = gui_backend_tick() - shown;
+    }
+    ASSERT_TRUE(contains(commands(), "poweroff"));
+    EXPECT_GE(gui_backend_tick() - shown, 10000u);
+    EXPECT_LE(gui_backend_tick() - shown, 10150u);
+    EXPECT_GE(seven_left_at, 3000u);
+    EXPECT_LE(seven_left_at, 3150u);
+}
+
+// The red seconds stand between the words in both languages: no white text
+// pixel lies where the seconds are drawn, and the sentence goes on after them.
+TEST_F(UiCore, LowBatterySecondsNeverOverlapTheSentence)
+{
+    struct {
+        SYSTEMLANGUAGE language;
+        const char *png;
+    } const cases[] = {{LANGUAGE_ENGLISH, "ui_low_battery.png"}, {LANGUAGE_CHINESE, "ui_low_battery_zh.png"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.png);
+        restart_gui();
+        config_get()->system.language = c.language;
+        boot();
+        battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
+        gui_backend_run(500);
+        lv_obj_t *seconds = gui_backend_find_label(lv_layer_top(), "10");
+        ASSERT_NE(seconds, nullptr);
+        save_screen(c.png);
+        gui_backend_refresh();
+        auto red = [](lv_color_t p) { return p.ch.red > 180 && p.ch.green < 90 && p.ch.blue < 90; };
+        auto white = [](lv_color_t p) { return p.ch.red > 150 && p.ch.green > 150 && p.ch.blue > 150; };
+        // The sentence's line (the battery picture above it is red too).
+        lv_area_t line;
+        lv_obj_get_coords(seconds, &line);
+        const lv_coord_t top = line.y1, bottom = line.y2 + 1;
+        lv_area_t digits = {320, 240, -1, -1};
+        for (lv_coord_t y = top; y < bottom; ++y)
+            for (lv_coord_t x = 0; x < 320; ++x)
+                if (red(gui_backend_pixel(x, y))) {
+                    digits.x1 = std::min(digits.x1, x);
+                    digits.y1 = std::min(digits.y1, y);
+                    digits.x2 = std::max(digits.x2, x);
+                    digits.y2 = std::max(digits.y2, y);
+                }
+        ASSERT_GT(digits.x2, digits.x1) << "no seconds drawn";
+        int inside = 0, left = 0, right = 0;
+        for (lv_coord_t y = digits.y1; y <= digits.y2; ++y)
+            for (lv_coord_t x = 0; x < 320; ++x) {
+                if (!white(gui_backend_pixel(x, y)))
+                    continue;
+                if (x < digits.x1)
+                    ++left;
+                else if (x > digits.x2)
+                    ++right;
+                else
+                    ++inside;
+            }
+        EXPECT_EQ(inside, 0);
+        EXPECT_GT(left, 0);
+        EXPECT_GT(right, 0);
+    }
 }
 
 TEST_F(UiCore, ChargingCancelsTheCountdownAndTheNextOneStartsAtTen)
@@ -394,7 +541,7 @@ TEST_F(UiCore, BatterySymbolFollowsStatusAndLevel)
         {NO_CHARGING, LEVEL_50_BATTERY, &battery_50_icon},
         {NO_CHARGING, LEVEL_75_BATTERY, &battery_75_icon},
         {NO_CHARGING, LEVEL_100_BATTERY, &battery_icon},
-        {NO_CHARGING, LOW_BATTERY, nullptr},
+        {NO_CHARGING, LOW_BATTERY, &battery_0_icon},
         {NO_CHARGING, CHARGING_ING, nullptr},
         {NO_CHARGING, BATTERY_LEVEL_UNKNOWN, nullptr},
     };
@@ -406,6 +553,22 @@ TEST_F(UiCore, BatterySymbolFollowsStatusAndLevel)
         ui_update_battery_level(img);
         EXPECT_EQ(lv_img_get_src(img), c.icon ? c.icon : &low_power_icon);
     }
+}
+
+// Started at 3 %: the thermal view's battery is the empty one from the start,
+// as it is on the pages built later.
+TEST_F(UiCore, BootAtTheLowestLevelShowsTheEmptyBattery)
+{
+    battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
+    boot();
+    ASSERT_NE(top_toolbar.battery, nullptr);
+    EXPECT_EQ(lv_img_get_src(top_toolbar.battery), &battery_0_icon);
+    battery_info = {LEVEL_50_BATTERY, 3700, NO_CHARGING};
+    gui_backend_run(1000);
+    EXPECT_EQ(lv_img_get_src(top_toolbar.battery), &battery_50_icon);
+    battery_info = {LOW_BATTERY, 3300, NO_CHARGING};
+    gui_backend_run(1000);
+    EXPECT_EQ(lv_img_get_src(top_toolbar.battery), &battery_0_icon);
 }
 
 TEST_F(UiCore, SettingsIntoTheInterface)
