@@ -7,6 +7,28 @@
 
 #include "GreyWeight.h"
 
+namespace {
+
+#if defined(__ARM_NEON)
+// out = the quotient where the window had weight, else the pixel's own value,
+// kept to 16 bits as the plain loop's cast keeps it.
+void quotientOrValue(const short *v, const int32_t *sw, const int32_t *q, int w, short *out)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const uint16x8_t weighed = vcombine_u16(vmovn_u32(vcgtq_s32(vld1q_s32(sw + x), vdupq_n_s32(0))),
+                                                vmovn_u32(vcgtq_s32(vld1q_s32(sw + x + 4), vdupq_n_s32(0))));
+        const int16x8_t quotient = vcombine_s16(vmovn_s32(vld1q_s32(q + x)), vmovn_s32(vld1q_s32(q + x + 4)));
+        vst1q_s16(out + x, vbslq_s16(weighed, quotient, vld1q_s16(v + x)));
+    }
+    for (; x < w; ++x) {
+        out[x] = static_cast<short>(sw[x] > 0 ? q[x] : v[x]);
+    }
+}
+#endif
+
+}  // namespace
+
 SpaceFilter::SpaceFilter() : m_assist(new AssistanceCommon()), m_histOffset(32768) {}
 
 SpaceFilter::~SpaceFilter() { delete m_assist; }
@@ -108,6 +130,12 @@ void SpaceFilter::FixedPointGrayFilter(short *dst, short *src, int w, int h, int
         // down-right, up-right, down-left.
         const short *e[8] = {r1, r1 + 2, r0 + 1, r2 + 1, r0, r2 + 2, r0 + 2, r2};
         const short *g[8] = {gH, gH + 1, up, down, up + w, down + w + 1, up + 2 * w + 2, down + 2 * w + 1};
+        short *out = dst + y * w;
+#if defined(__ARM_NEON)
+        greyNeighbourSums(e, g, 8, v, w, greyTable[0], sw, swv);
+        greyRowDivide(swv, sw, w);
+        quotientOrValue(v, sw, swv, w, out);
+#else
         const int32_t g0 = greyTable[0];
         for (int x = 0; x < w; ++x) {
             int32_t a = g0;
@@ -120,10 +148,10 @@ void SpaceFilter::FixedPointGrayFilter(short *dst, short *src, int w, int h, int
             swv[x] = b;
         }
         greyRowDivide(swv, sw, w);
-        short *out = dst + y * w;
         for (int x = 0; x < w; ++x) {
             out[x] = static_cast<short>(sw[x] > 0 ? swv[x] : v[x]);
         }
+#endif
     }
 }
 
