@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "GreyWeight.h"
+#include "SampleSpan.h"
 
 namespace {
 
@@ -188,17 +189,31 @@ void SpaceFilter::GetHist(unsigned short *hist, int *max, int *min, int *high, i
     int minBin = bins - 1;
     int maxBin = 0;
     int64_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        int bin = src[i] + offset;
-        bin = std::min(std::max(bin, 0), bins - 1);
-        // Counts saturate instead of wrapping on frames with more than 65535
-        // pixels in one bin.
-        if (hist[bin] != 0xFFFF) {
-            ++hist[bin];
+    const SampleSpan span = sample_span(src, n);
+    if (span.min + offset >= 0 && span.max + offset <= bins - 1) {
+        // Every sample has a bin of its own value (always so with 65536 bins
+        // at offset 32768): the bins' span and sum follow from the samples',
+        // and the counting pass only counts.
+        minBin = span.min + offset;
+        maxBin = span.max + offset;
+        sum = span.sum + static_cast<int64_t>(n) * offset;
+        for (int i = 0; i < n; ++i) {
+            // Counts saturate instead of wrapping on frames with more than
+            // 65535 pixels in one bin.
+            unsigned short &count = hist[src[i] + offset];
+            count = static_cast<unsigned short>(count + (count != 0xFFFF));
         }
-        minBin = std::min(minBin, bin);
-        maxBin = std::max(maxBin, bin);
-        sum += bin;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            int bin = src[i] + offset;
+            bin = std::min(std::max(bin, 0), bins - 1);
+            if (hist[bin] != 0xFFFF) {
+                ++hist[bin];
+            }
+            minBin = std::min(minBin, bin);
+            maxBin = std::max(maxBin, bin);
+            sum += bin;
+        }
     }
     *mean = static_cast<int>(sum / n) - offset;
     *max = maxBin - offset;
