@@ -1,6 +1,8 @@
 // Runs the library's per-frame work on a steady stream of simulated frames so
-// that callgrind can count it: ./scripts/callgrind-frame collects only inside
-// device_frame_work(), so the module model that renders the frames is left out.
+// that an instruction counter can take it alone, leaving out the module model
+// that renders the frames: ./scripts/callgrind-frame collects only inside
+// device_frame_work() on the host, ./scripts/arm-count-frame counts from an
+// entry of frame_count_on() to one of frame_count_off() on the ARM build.
 //
 // Usage: device_frame_count [frames] [plain|neon]   (default 250 frames, ten
 // seconds, with the plain stages). "neon" switches the image processor to the
@@ -17,6 +19,20 @@
 extern "C" __attribute__((noinline)) int device_frame_work(SimLibraryRoad *road)
 {
     return road->work();
+}
+
+// The counting markers. Their bodies differ so that no identical-code folding
+// gives both one address.
+static volatile int g_frames_counted;
+
+extern "C" __attribute__((noinline, noipa)) void frame_count_on()
+{
+    asm volatile("" ::: "memory");
+}
+
+extern "C" __attribute__((noinline, noipa)) void frame_count_off()
+{
+    g_frames_counted = g_frames_counted + 1;
 }
 
 int main(int argc, char **argv)
@@ -45,7 +61,9 @@ int main(int argc, char **argv)
     long good = 0;
     for (long i = 0; i < frames; ++i) {
         road.render();
+        frame_count_on();
         good += device_frame_work(&road) == ITA_OK;
+        frame_count_off();
     }
     std::printf("frames %ld good %ld\n", frames, good);
     return good == frames ? 0 : 1;

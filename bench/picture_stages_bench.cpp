@@ -1,4 +1,6 @@
-// Per-frame cost of the device's picture stages at 120x90 -> 324x243 RGBA.
+// Per-frame cost of the device's picture stages at 120x90 -> 324x243 RGBA,
+// and of the 3x3 grey-weighted space filter of the 16-bit frame, each beside
+// what a library does for the same work.
 #include <benchmark/benchmark.h>
 #include <libyuv/scale.h>
 #if PICTURE_BENCH_OPENCV
@@ -12,6 +14,7 @@
 #include "Colorspace.h"
 #include "ImageDimmer.h"
 #include "ImageZoom.h"
+#include "SpaceFilter.h"
 #include "thermal/isp/picture_stage_fixture.h"
 
 namespace {
@@ -82,6 +85,39 @@ void BM_ZoomOpenCvBilinear(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ZoomOpenCvBilinear)->Unit(benchmark::kMicrosecond);
+#endif
+
+void BM_SpaceFilterGrey(benchmark::State &state) {
+    std::vector<short> src = scene(), dst(kW * kH), pad((kW + 15) * (kH + 15));
+    std::vector<int32_t> sumW(kW * kH), sumWV(kW * kH);
+    std::vector<int> greyTable(512);
+    SpaceFilter sf;
+    sf.GetGaussGrayWeightTable(greyTable.data(), 512, 5);
+    for (auto _ : state) {
+        sf.FixedPointGrayFilter(dst.data(), src.data(), kW, kH, greyTable.data(), 3, 3, pad.data(), sumWV.data(),
+                                sumW.data());
+        benchmark::DoNotOptimize(dst.data());
+    }
+}
+BENCHMARK(BM_SpaceFilterGrey)->Unit(benchmark::kMicrosecond);
+
+#if PICTURE_BENCH_OPENCV
+// The edge-preserving filter a library offers for the same window: a 3x3
+// bilateral filter with the grey spread of the device (5 counts) and a wide
+// spatial spread, on the frame in single precision (its only deep format),
+// the conversion outside the measurement.
+void BM_SpaceFilterOpenCvBilateral(benchmark::State &state) {
+    const std::vector<short> y16 = scene();
+    cv::Mat in;
+    cv::Mat(kH, kW, CV_16SC1, const_cast<short *>(y16.data())).convertTo(in, CV_32F);
+    cv::Mat out(kH, kW, CV_32F);
+    cv::setNumThreads(1);
+    for (auto _ : state) {
+        cv::bilateralFilter(in, out, 3, 5.0, 1000.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+BENCHMARK(BM_SpaceFilterOpenCvBilateral)->Unit(benchmark::kMicrosecond);
 #endif
 
 // What any program would write for an RGBA palette lookup: one word per pixel

@@ -1,9 +1,14 @@
 #include "Colorspace.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
 
 #include "ColorLayout.h"
 #include "ERROR.h"
@@ -39,6 +44,46 @@ inline int unzoomed(int zoomedSize, float zoom) {
     return std::max(1, (int)std::ceil((double)zoomedSize / zoom - 1e-3));
 }
 
+// dst[i] = the word of index src[i], n pixels. Not inlined: with the table a
+// pointer in a register every look-up is one indexed load, where the caller's
+// stack array took two additions more per index on the device.
+[[gnu::noinline]] void map_words(unsigned char *dst, const unsigned char *src, int n, const uint32_t *words) {
+    int i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+        // Eight indices come in one 64-bit read and go out as eight word
+        // stores: a plain loop is compiled into emulated gathers, slower
+        // than this and a third more instructions.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t s;
+            std::memcpy(&s, src + i, 8);
+            unsigned char *d = dst + 4 * i;
+            for (int k = 0; k < 8; ++k) std::memcpy(d + 4 * k, &words[(s >> (8 * k)) & 0xFF], 4);
+        }
+#elif defined(__ARM_NEON)
+        // A 32-bit core shifts a 64-bit word in several instructions per
+        // index: 32-bit reads of four indices each, and their four words
+        // gathered by lane loads into one register and stored at once
+        // (four scalar stores are gathered through the stack by -O2).
+        auto four = [words](unsigned char *d, const unsigned char *indices) {
+            uint32_t s;
+            std::memcpy(&s, indices, 4);
+            uint32x4_t q = vld1q_dup_u32(words + (s & 0xFF));
+            q = vld1q_lane_u32(words + ((s >> 8) & 0xFF), q, 1);
+            q = vld1q_lane_u32(words + ((s >> 16) & 0xFF), q, 2);
+            vst1q_u8(d, vreinterpretq_u8_u32(vld1q_lane_u32(words + (s >> 24), q, 3)));
+        };
+        for (; i + 16 <= n; i += 16) {
+            four(dst + 4 * i, src + i);
+            four(dst + 4 * i + 16, src + i + 4);
+            four(dst + 4 * i + 32, src + i + 8);
+            four(dst + 4 * i + 48, src + i + 12);
+        }
+#endif
+    }
+    for (; i < n; ++i) std::memcpy(dst + 4 * i, &words[src[i]], 4);
+}
+
 }  // namespace
 
 const unsigned char (*palette_entries(int palette, bool yuv, bool custom, unsigned char *customData))[4] {
@@ -65,18 +110,7 @@ void Colorspace::InfraredPseudoColor(unsigned char *dst, unsigned char *src, int
             const unsigned char bytes[4] = {pal[y][0], pal[y][1], pal[y][2], 255};
             std::memcpy(&words[y], bytes, 4);
         }
-        const int n = w * h;
-        // Eight indices come in one 64-bit read and go out as eight word stores:
-        // a plain loop is compiled into emulated gathers, slower than this and
-        // a third more instructions.
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t s;
-            std::memcpy(&s, src + i, 8);
-            unsigned char *d = dst + 4 * i;
-            for (int k = 0; k < 8; ++k) std::memcpy(d + 4 * k, &words[(s >> (8 * k)) & 0xFF], 4);
-        }
-        for (; i < n; ++i) std::memcpy(dst + 4 * i, &words[src[i]], 4);
+        map_words(dst, src, w * h, words);
         return;
     }
     ColorTriple lut[256];

@@ -7,6 +7,9 @@
 // the compiler's own vectorisation of them took several times the instructions.
 #include <cstdint>
 
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
 #include <simde/x86/sse2.h>
 
 constexpr int kGreyTableLast = 511;
@@ -85,3 +88,44 @@ inline void greyPairWeights(const short *a, const short *b, int n, const int *ta
         g[i] = static_cast<short>(table[d < kGreyTableLast ? d : kGreyTableLast]);
     }
 }
+
+#if defined(__ARM_NEON)
+// The window sums of a row whose pair weights are known, in NEON registers:
+// sw = g0 + the n weights g[k][x], swv = v[x] * g0 + the n products
+// e[k][x] * g[k][x] (weights are table entries, which fit 16 bits). On the
+// device's 32-bit core the plain loops over memory took about a hundred
+// instructions a pixel; here eight pixels share each step.
+inline void greyNeighbourSums(const short *const *e, const short *const *g, int n, const short *v, int w, int g0,
+                              int32_t *sw, int32_t *swv)
+{
+    const int16x4_t centre = vdup_n_s16(static_cast<short>(g0));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const int16x8_t vv = vld1q_s16(v + x);
+        int32x4_t wLow = vdupq_n_s32(g0), wHigh = wLow;
+        int32x4_t sLow = vmull_s16(vget_low_s16(vv), centre), sHigh = vmull_s16(vget_high_s16(vv), centre);
+        for (int k = 0; k < n; ++k) {
+            const int16x8_t gk = vld1q_s16(g[k] + x);
+            const int16x8_t ek = vld1q_s16(e[k] + x);
+            wLow = vaddw_s16(wLow, vget_low_s16(gk));
+            wHigh = vaddw_s16(wHigh, vget_high_s16(gk));
+            sLow = vmlal_s16(sLow, vget_low_s16(ek), vget_low_s16(gk));
+            sHigh = vmlal_s16(sHigh, vget_high_s16(ek), vget_high_s16(gk));
+        }
+        vst1q_s32(sw + x, wLow);
+        vst1q_s32(sw + x + 4, wHigh);
+        vst1q_s32(swv + x, sLow);
+        vst1q_s32(swv + x + 4, sHigh);
+    }
+    for (; x < w; ++x) {
+        int32_t a = g0;
+        int32_t b = v[x] * g0;
+        for (int k = 0; k < n; ++k) {
+            a += g[k][x];
+            b += e[k][x] * g[k][x];
+        }
+        sw[x] = a;
+        swv[x] = b;
+    }
+}
+#endif

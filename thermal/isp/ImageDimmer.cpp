@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "InfraredCoreAlloc.h"
+#include "SampleSpan.h"
 #include "SpaceFilter.h"
 
 namespace {
@@ -45,12 +46,8 @@ unsigned int plateau_cumulate(unsigned short *hist, unsigned int *cum, int min, 
 
 // The bins a frame's values fall into (GetHist's filing): lowest and highest.
 std::pair<int, int> frame_bins(const short *src, int n, int offset, int bins) {
-    short lo = src[0], hi = src[0];
-    for (int i = 1; i < n; ++i) {
-        lo = std::min(lo, src[i]);
-        hi = std::max(hi, src[i]);
-    }
-    return {std::clamp(lo + offset, 0, bins - 1), std::clamp(hi + offset, 0, bins - 1)};
+    const SampleSpan span = sample_range(src, n);
+    return {std::clamp(span.min + offset, 0, bins - 1), std::clamp(span.max + offset, 0, bins - 1)};
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#else
 #include <simde/x86/sse2.h>
+#endif
 
 #include "ERROR.h"
 #include "InfraredCoreAlloc.h"
@@ -53,15 +57,6 @@ void prepare_columns(Columns *c, const unsigned short *cx, const unsigned short 
     }
 }
 
-// One source row interpolated at every output column:
-// s[x0]*(512-fx) + s[x1]*fx = 512*s[x0] + (s[x1]-s[x0])*fx, at most 255*512,
-// kept as hi = value >> 9 (<= 255) and lo = value & 511 so that the vertical
-// pass multiplies 16-bit numbers only.
-struct SplitRow {
-    short hi[kMaxRowBuffer];
-    short lo[kMaxRowBuffer];
-};
-
 // The two bytes at `offset` as one word, the first in the low half: a single
 // 16-bit load where the machine is little-endian.
 inline unsigned short pair_at(const unsigned char *row, int offset) {
@@ -74,12 +69,10 @@ inline unsigned short pair_at(const unsigned char *row, int offset) {
     }
 }
 
-// With d = s[x1] - s[x0] (|d| <= 255) and fx <= 512: hi = s[x0] + (d*fx >> 9),
-// which is the high half of (d << 7) * fx, and lo = d*fx & 511, the low bits
-// of the 16-bit product. The pairs are gathered into `pairs` first, so that
-// the arithmetic loads eight at a time (inserting them one by one into a
-// register made one long chain of dependent steps, twice as slow).
-void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
+// The pair of every output column, gathered first so that the arithmetic loads
+// eight at a time (inserting them one by one into a register made one long
+// chain of dependent steps, twice as slow).
+void gather_pairs(unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
     int g = 0;
     for (; g + 4 <= outW; g += 4) {  // four loads in flight per step
         const unsigned short *at = c.pair + g;
@@ -93,6 +86,77 @@ void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, 
     for (; g < outW; ++g) {
         pairs[g] = pair_at(row, c.pair[g]);
     }
+}
+
+#if defined(__ARM_NEON)
+// One source row interpolated at every output column,
+// s[x0]*(512-fx) + s[x1]*fx = 512*s[x0] + (s[x1]-s[x0])*fx, at most 255*512:
+// on the device a 32-bit lane holds it whole, and a vertical blend is two
+// multiplications of four lanes (the split into 16-bit halves that suits
+// x86's pairwise multiply-add cost several NEON instructions per step).
+struct SplitRow {
+    int32_t v[kMaxRowBuffer];
+};
+
+// Eight columns a step from the gathered pairs: the low bytes are s[x0], the
+// high bytes s[x1].
+void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
+    gather_pairs(pairs, row, c, outW);
+    int x = 0;
+    for (; x + 8 <= outW; x += 8) {
+        const uint16x8_t p = vld1q_u16(pairs + x);
+        const uint8x8_t s0 = vmovn_u16(p);
+        const int16x8_t d = vreinterpretq_s16_u16(vsubl_u8(vshrn_n_u16(p, 8), s0));
+        const int16x8_t w1 = vld1q_s16(c.w1 + x);
+        const uint16x8_t base = vmovl_u8(s0);
+        vst1q_s32(out->v + x, vmlal_s16(vreinterpretq_s32_u32(vshll_n_u16(vget_low_u16(base), 9)), vget_low_s16(d),
+                                        vget_low_s16(w1)));
+        vst1q_s32(out->v + x + 4, vmlal_s16(vreinterpretq_s32_u32(vshll_n_u16(vget_high_u16(base), 9)),
+                                            vget_high_s16(d), vget_high_s16(w1)));
+    }
+    for (; x < outW; ++x) {
+        const int s0 = row[c.pair[x]];
+        out->v[x] = 512 * s0 + (row[c.pair[x] + 1] - s0) * c.w1[x];
+    }
+}
+
+// out = (top * (512 - fy) + bottom * fy) >> 18, at most 255 with fractions up
+// to 512: no clamping.
+inline unsigned char blend1(const SplitRow &top, const SplitRow &bottom, int fy, int x) {
+    return (unsigned char)std::min((top.v[x] * (512 - fy) + bottom.v[x] * fy) >> 18, 255);
+}
+
+template <int K>
+void vertical(unsigned char *const *out, const SplitRow &top, const SplitRow &bottom, const int *fy, int outW) {
+    int x = 0;
+    for (; x + 8 <= outW; x += 8) {
+        const int32x4_t tLow = vld1q_s32(top.v + x), tHigh = vld1q_s32(top.v + x + 4);
+        const int32x4_t bLow = vld1q_s32(bottom.v + x), bHigh = vld1q_s32(bottom.v + x + 4);
+        for (int k = 0; k < K; ++k) {
+            const uint32x4_t low = vreinterpretq_u32_s32(vmlaq_n_s32(vmulq_n_s32(tLow, 512 - fy[k]), bLow, fy[k]));
+            const uint32x4_t high = vreinterpretq_u32_s32(vmlaq_n_s32(vmulq_n_s32(tHigh, 512 - fy[k]), bHigh, fy[k]));
+            vst1_u8(out[k] + x, vshrn_n_u16(vcombine_u16(vshrn_n_u32(low, 16), vshrn_n_u32(high, 16)), 2));
+        }
+    }
+    for (; x < outW; ++x)
+        for (int k = 0; k < K; ++k) out[k][x] = blend1(top, bottom, fy[k], x);
+}
+
+#else
+// One source row interpolated at every output column:
+// s[x0]*(512-fx) + s[x1]*fx = 512*s[x0] + (s[x1]-s[x0])*fx, at most 255*512,
+// kept as hi = value >> 9 (<= 255) and lo = value & 511 so that the vertical
+// pass multiplies 16-bit numbers only.
+struct SplitRow {
+    short hi[kMaxRowBuffer];
+    short lo[kMaxRowBuffer];
+};
+
+// With d = s[x1] - s[x0] (|d| <= 255) and fx <= 512: hi = s[x0] + (d*fx >> 9),
+// which is the high half of (d << 7) * fx, and lo = d*fx & 511, the low bits
+// of the 16-bit product.
+void horizontal(SplitRow *out, unsigned short *pairs, const unsigned char *row, const Columns &c, int outW) {
+    gather_pairs(pairs, row, c, outW);
     const simde__m128i lowByte = simde_mm_set1_epi16(0xFF);
     const simde__m128i low9 = simde_mm_set1_epi16(511);
     int x = 0;
@@ -163,6 +227,8 @@ void vertical(unsigned char *const *out, const SplitRow &top, const SplitRow &bo
     for (; x < outW; ++x)
         for (int k = 0; k < K; ++k) out[k][x] = blend1(top, bottom, fy[k], x);
 }
+
+#endif
 
 }  // namespace
 

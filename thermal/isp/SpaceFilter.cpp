@@ -6,6 +6,29 @@
 #include <cstring>
 
 #include "GreyWeight.h"
+#include "SampleSpan.h"
+
+namespace {
+
+#if defined(__ARM_NEON)
+// out = the quotient where the window had weight, else the pixel's own value,
+// kept to 16 bits as the plain loop's cast keeps it.
+void quotientOrValue(const short *v, const int32_t *sw, const int32_t *q, int w, short *out)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const uint16x8_t weighed = vcombine_u16(vmovn_u32(vcgtq_s32(vld1q_s32(sw + x), vdupq_n_s32(0))),
+                                                vmovn_u32(vcgtq_s32(vld1q_s32(sw + x + 4), vdupq_n_s32(0))));
+        const int16x8_t quotient = vcombine_s16(vmovn_s32(vld1q_s32(q + x)), vmovn_s32(vld1q_s32(q + x + 4)));
+        vst1q_s16(out + x, vbslq_s16(weighed, quotient, vld1q_s16(v + x)));
+    }
+    for (; x < w; ++x) {
+        out[x] = static_cast<short>(sw[x] > 0 ? q[x] : v[x]);
+    }
+}
+#endif
+
+}  // namespace
 
 SpaceFilter::SpaceFilter() : m_assist(new AssistanceCommon()), m_histOffset(32768) {}
 
@@ -108,6 +131,12 @@ void SpaceFilter::FixedPointGrayFilter(short *dst, short *src, int w, int h, int
         // down-right, up-right, down-left.
         const short *e[8] = {r1, r1 + 2, r0 + 1, r2 + 1, r0, r2 + 2, r0 + 2, r2};
         const short *g[8] = {gH, gH + 1, up, down, up + w, down + w + 1, up + 2 * w + 2, down + 2 * w + 1};
+        short *out = dst + y * w;
+#if defined(__ARM_NEON)
+        greyNeighbourSums(e, g, 8, v, w, greyTable[0], sw, swv);
+        greyRowDivide(swv, sw, w);
+        quotientOrValue(v, sw, swv, w, out);
+#else
         const int32_t g0 = greyTable[0];
         for (int x = 0; x < w; ++x) {
             int32_t a = g0;
@@ -120,10 +149,10 @@ void SpaceFilter::FixedPointGrayFilter(short *dst, short *src, int w, int h, int
             swv[x] = b;
         }
         greyRowDivide(swv, sw, w);
-        short *out = dst + y * w;
         for (int x = 0; x < w; ++x) {
             out[x] = static_cast<short>(sw[x] > 0 ? swv[x] : v[x]);
         }
+#endif
     }
 }
 
@@ -160,17 +189,31 @@ void SpaceFilter::GetHist(unsigned short *hist, int *max, int *min, int *high, i
     int minBin = bins - 1;
     int maxBin = 0;
     int64_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        int bin = src[i] + offset;
-        bin = std::min(std::max(bin, 0), bins - 1);
-        // Counts saturate instead of wrapping on frames with more than 65535
-        // pixels in one bin.
-        if (hist[bin] != 0xFFFF) {
-            ++hist[bin];
+    const SampleSpan span = sample_span(src, n);
+    if (span.min + offset >= 0 && span.max + offset <= bins - 1) {
+        // Every sample has a bin of its own value (always so with 65536 bins
+        // at offset 32768): the bins' span and sum follow from the samples',
+        // and the counting pass only counts.
+        minBin = span.min + offset;
+        maxBin = span.max + offset;
+        sum = span.sum + static_cast<int64_t>(n) * offset;
+        for (int i = 0; i < n; ++i) {
+            // Counts saturate instead of wrapping on frames with more than
+            // 65535 pixels in one bin.
+            unsigned short &count = hist[src[i] + offset];
+            count = static_cast<unsigned short>(count + (count != 0xFFFF));
         }
-        minBin = std::min(minBin, bin);
-        maxBin = std::max(maxBin, bin);
-        sum += bin;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            int bin = src[i] + offset;
+            bin = std::min(std::max(bin, 0), bins - 1);
+            if (hist[bin] != 0xFFFF) {
+                ++hist[bin];
+            }
+            minBin = std::min(minBin, bin);
+            maxBin = std::max(maxBin, bin);
+            sum += bin;
+        }
     }
     *mean = static_cast<int>(sum / n) - offset;
     *max = maxBin - offset;

@@ -166,9 +166,18 @@ int CMeasureTempCore::calcMatrixFromCurveOld(float *out, const short *y16, int w
     const Span s = rect_span(y16, width, x, y, w, h);
     if (int ret = updateTable(plan, distance, s.min, s.max))
         return ret;
+    // Where the whole span lies inside the table (always so on a frame of the
+    // device's range), every pixel is a look-up.
+    const bool inside = s.min + kTableOffset >= 0 && s.max + kTableOffset < kTableLen;
+    const float *at = m_table + kTableOffset;
     for (int r = 0; r < h; ++r) {
         const short *src = y16 + static_cast<long>(y + r) * width + x;
         float *dst = out + static_cast<long>(r) * w;
+        if (inside) {
+            for (int c = 0; c < w; ++c)
+                dst[c] = at[src[c]];
+            continue;
+        }
         for (int c = 0; c < w; ++c) {
             const int k = src[c] + kTableOffset;
             if (k >= 0 && k < kTableLen) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ERROR.h"
+#include "SampleSpan.h"
 #include "porting.h"
 
 namespace measure_alg {
@@ -25,12 +26,14 @@ struct Span {
 inline Span rect_span(const short *y16, int width, int x, int y, int w, int h)
 {
     Span s{30000, -30000};
-    for (int r = y; r < y + h; ++r) {
-        const short *row = y16 + static_cast<long>(r) * width + x;
-        for (int c = 0; c < w; ++c) {
-            s.min = std::min<int>(s.min, row[c]);
-            s.max = std::max<int>(s.max, row[c]);
-        }
+    if (w <= 0)
+        return s;
+    // A rectangle as wide as the frame is one run of samples.
+    const bool whole = w == width;
+    for (int r = y; r < y + h; r += whole ? h : 1) {
+        const SampleSpan run = sample_range(y16 + static_cast<long>(r) * width + x, whole ? w * h : w);
+        s.min = std::min(s.min, run.min);
+        s.max = std::max(s.max, run.max);
     }
     return s;
 }

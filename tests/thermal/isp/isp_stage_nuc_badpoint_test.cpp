@@ -2,6 +2,7 @@
 // median and detection, and the gain matrix from two black-body frames.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,23 @@ struct NucCase {
     short expected;
 };
 
+const NucCase kNucCases[] = {
+    {1000, 1200, 8192, -200},
+    // bit 15 marks a bad pixel and is no part of the gain
+    {1000, 1200, 0x8000 | 8192, -200},
+    // truncation toward zero, not floor
+    {1200, 1201, 8191, 0},
+    {1201, 1200, 8191, 0},
+    {1000, 1003, 4096, -1},
+    {3, 1, 16384, 4},
+    // X and B are unsigned: 0 - 65535 = -65535, low 16 bits 1
+    {0, 65535, 8192, 1},
+    // 65535 * 32767 still fits 32 bits; the low 16 bits are kept
+    {65535, 0, 0x7FFF, static_cast<short>(65535 * 32767 / 8192)},
+    // the most negative product, truncated toward zero
+    {0, 65535, 0xFFFF, static_cast<short>(-65535 * 32767 / 8192)},
+};
+
 class NucTest : public ::testing::TestWithParam<NucCase> {};
 
 TEST_P(NucTest, CorrectsOnePixel)
@@ -38,18 +56,31 @@ TEST_P(NucTest, CorrectsOnePixel)
     EXPECT_EQ(dst, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NucTest,
-                         ::testing::Values(NucCase{1000, 1200, 8192, -200},
-                                           // bit 15 marks a bad pixel and is no part of the gain
-                                           NucCase{1000, 1200, 0x8000 | 8192, -200},
-                                           // truncation toward zero, not floor
-                                           NucCase{1200, 1201, 8191, 0}, NucCase{1201, 1200, 8191, 0},
-                                           NucCase{1000, 1003, 4096, -1}, NucCase{3, 1, 16384, 4},
-                                           // X and B are unsigned: 0 - 65535 = -65535, low 16 bits 1
-                                           NucCase{0, 65535, 8192, 1},
-                                           // 65535 * 32767 still fits 32 bits; the low 16 bits are kept
-                                           NucCase{65535, 0, 0x7FFF, static_cast<short>(65535 * 32767 / 8192)}),
+INSTANTIATE_TEST_SUITE_P(Cases, NucTest, ::testing::ValuesIn(kNucCases),
                          [](const auto &info) { return std::to_string(info.index); });
+
+// A frame of the cases one after another, long enough that whole groups of
+// pixels and a remainder are corrected together: each pixel as on its own.
+TEST(NucFrame, EveryPixelAsOnItsOwn)
+{
+    const int count = static_cast<int>(std::size(kNucCases));
+    const int n = 5 * count + 3;
+    std::vector<unsigned short> x(n), k(n);
+    std::vector<short> b(n), src(n), dst(n, 12345);
+    for (int i = 0; i < n; ++i) {
+        const NucCase &c = kNucCases[(i * 7) % count];
+        x[i] = c.x;
+        b[i] = static_cast<short>(c.b);
+        k[i] = c.k;
+    }
+    stIrImage s{n, 1, n, 1, src.data(), nullptr};
+    stIrImage d{n, 1, n, 1, dst.data(), nullptr};
+    stIrContent content{&s, &d, b.data(), k.data(), x.data(), nullptr};
+    Nucb2p().NUCbyTwoPoint(&content);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(dst[i], kNucCases[(i * 7) % count].expected) << "pixel " << i;
+    }
+}
 
 TEST(BadPointList, KeepsTheFirstMaximumPixelsInRowMajorOrder)
 {

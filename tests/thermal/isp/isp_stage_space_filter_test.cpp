@@ -119,6 +119,27 @@ TEST(Histogram, DiscardsPerMilleAtBothEnds)
     EXPECT_EQ(mean, -1);
 }
 
+// Bins are clamped where a sample falls outside them: with 100 bins at offset
+// 10, -30 counts in bin 0 and 500 in bin 99; min, max and mean are those of
+// the bins.
+TEST(Histogram, SamplesBeyondTheBinsFallIntoTheEndBins)
+{
+    const std::vector<short> v = {-30, -10, -3, 0, 7, 40, 89, 120, 500, 5, 6, 7};
+    std::vector<unsigned short> hist(100, 0);
+    int mx, mn, hi, lo, mean;
+    SpaceFilter().GetHist(hist.data(), &mx, &mn, &hi, &lo, &mean, const_cast<short *>(v.data()),
+                          static_cast<int>(v.size()), 1, 100, 1, 1, 10);
+    EXPECT_EQ(hist[0], 2);
+    EXPECT_EQ(hist[99], 3);
+    EXPECT_EQ(hist[17], 2);
+    EXPECT_EQ(mn, -10);
+    EXPECT_EQ(mx, 89);
+    // Bins 0 0 7 10 17 50 99 99 99 15 16 17: 429 / 12 = 35, minus the offset.
+    EXPECT_EQ(mean, 25);
+    EXPECT_EQ(lo, -10);
+    EXPECT_EQ(hi, 89);
+}
+
 struct MeanThrCase {
     short centre;
     short ring;  // value of the other 8 pixels of the 3x3 window

@@ -154,37 +154,81 @@ namespace {
 // The row filter shares one weight per pixel pair and divides in single
 // precision with a correction; it must equal the plain formula of the row
 // window on any frame, odd and even windows alike.
-TEST(StripeRowFilterExactness, MatchesTheIntegerFormula)
+// A frame of mostly close values with some huge jumps.
+std::vector<short> roughFrame(int n, unsigned seed)
 {
-    const int w = 29, h = 7;
-    std::vector<int> grey(512);
-    SpaceFilter().GetGaussGrayWeightTable(grey.data(), 512, 15);
-    unsigned seed = 99u;
-    std::vector<short> in(w * h);
+    std::vector<short> in(n);
     for (short &v : in) {
         seed = seed * 1664525u + 1013904223u;
         const int spread = (seed >> 29) == 0 ? 65535 : 80;
         v = static_cast<short>(static_cast<int>((seed >> 8) % spread) - spread / 2);
     }
-    for (int win : {1, 2, 3, 9, 10, 15}) {
-        std::vector<short> high(w * h), pad((w + 15) * (h + 15));
-        std::vector<unsigned short> weight(w * h);
-        std::vector<int32_t> sumW(w * h), sumWV(w * h);
-        RemoveStripe().FixedPointGrayFilterRVN(high.data(), weight.data(), in.data(), w, h, grey.data(), win, 1,
-                                               pad.data(), sumW.data(), sumWV.data());
-        const int c = (win - 1) / 2;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const int v = in[y * w + x];
-                int32_t a = 0, b = 0;
-                for (int k = -c; k <= c; ++k) {
-                    const int e = in[y * w + std::clamp(x + k, 0, w - 1)];
-                    const int g = grey[std::min(std::abs(v - e), 511)];
-                    a += g;
-                    b += e * g;
+    return in;
+}
+
+TEST(StripeRowFilterExactness, MatchesTheIntegerFormula)
+{
+    std::vector<int> grey(512);
+    SpaceFilter().GetGaussGrayWeightTable(grey.data(), 512, 15);
+    // Rows narrower and wider than the stretch whose pair weights are made at once.
+    for (int w : {29, 263}) {
+        const int h = 7;
+        std::vector<short> in = roughFrame(w * h, 99u);
+        for (int win : {1, 2, 3, 9, 10, 15}) {
+            std::vector<short> high(w * h), pad((w + 15) * (h + 15));
+            std::vector<unsigned short> weight(w * h);
+            std::vector<int32_t> sumW(w * h), sumWV(w * h);
+            RemoveStripe().FixedPointGrayFilterRVN(high.data(), weight.data(), in.data(), w, h, grey.data(), win, 1,
+                                                   pad.data(), sumW.data(), sumWV.data());
+            const int c = (win - 1) / 2;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const int v = in[y * w + x];
+                    int32_t a = 0, b = 0;
+                    for (int k = -c; k <= c; ++k) {
+                        const int e = in[y * w + std::clamp(x + k, 0, w - 1)];
+                        const int g = grey[std::min(std::abs(v - e), 511)];
+                        a += g;
+                        b += e * g;
+                    }
+                    ASSERT_EQ(high[y * w + x], static_cast<short>(v - b / a)) << win << " " << x << "," << y;
+                    ASSERT_EQ(weight[y * w + x], (a * (4096 / win)) >> 12) << win << " " << x << "," << y;
                 }
-                ASSERT_EQ(high[y * w + x], static_cast<short>(v - b / a)) << win << " " << x << "," << y;
-                ASSERT_EQ(weight[y * w + x], (a * (4096 / win)) >> 12) << win << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The column offsets against their plain formula on rough frames, with weight
+// thresholds that count every pixel, some, or none (a weight is at most
+// 65535), and widths that end in a part group of columns.
+TEST(VerticalStripeExactness, ColumnOffsetsFollowTheWeightThreshold)
+{
+    std::vector<int> grey(512);
+    SpaceFilter().GetGaussGrayWeightTable(grey.data(), 512, 15);
+    for (int w : {5, 29}) {
+        const int h = 9;
+        std::vector<short> in = roughFrame(w * h, 7u + w);
+        for (int thr : {-5, 0, 3500, 4000, 65535, 65536}) {
+            std::vector<short> out(w * h), high(w * h), pad((w + 15) * (h + 15));
+            std::vector<unsigned short> weight(w * h);
+            std::vector<int32_t> colSum(w), colCount(w), sumW(w * h), sumWV(w * h);
+            RemoveStripe().RemoveVerStripe(out.data(), in.data(), w, h, 9, grey.data(), thr, 10, weight.data(),
+                                           high.data(), colSum.data(), colCount.data(), pad.data(), sumW.data(),
+                                           sumWV.data());
+            for (int x = 0; x < w; ++x) {
+                int sum = 0, count = 0;
+                for (int y = 0; y < h; ++y) {
+                    if (weight[y * w + x] >= thr) {
+                        sum += high[y * w + x];
+                        ++count;
+                    }
+                }
+                const int offset = count == 0 ? 0 : std::clamp(sum / count, -10, 10);
+                for (int y = 0; y < h; ++y) {
+                    ASSERT_EQ(out[y * w + x], static_cast<short>(in[y * w + x] - offset))
+                        << "threshold " << thr << " at " << x << "," << y;
+                }
             }
         }
     }

@@ -2,6 +2,8 @@
 // a moving frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,5 +114,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeFilterStep,
                                            // a jump of 65535 counts is large motion, never negative
                                            StepCase{-32768, 32767}, StepCase{32767, -32768}),
                          [](const auto &info) { return std::to_string(info.index); });
+
+// Over frames of mostly small changes with some jumps across the whole 16-bit
+// range, and widths that end in a part group of pixels, every output against
+// the plain formula: motion from the replicated border, capped changes, the
+// weighted mean of the previous output and the frame.
+TEST(TimeFilterExactness, EveryPixelFollowsTheFormula)
+{
+    for (int std : {10, 40}) {
+        const std::vector<int> t = table(std);
+        for (int w : {5, 37}) {
+            const int h = 6;
+            TimeFilter tf;
+            std::vector<short> out(w * h), diff(w * h), last(w * h), pad((w + 15) * (h + 15)),
+                lastPad((w + 15) * (h + 15)), in(w * h);
+            unsigned seed = 11u + w + std;
+            for (int frame = 0; frame < 4; ++frame) {
+                const std::vector<short> previous = last;
+                for (short &v : in) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const int spread = (seed >> 29) == 0 ? 65536 : 300;
+                    v = static_cast<short>(static_cast<int>((seed >> 8) % spread) - spread / 2);
+                }
+                tf.TimeNoiseFliter(out.data(), in.data(), w, h, 4, 2, diff.data(), pad.data(), lastPad.data(),
+                                   frame, last.data(), const_cast<int *>(t.data()));
+                if (frame == 0) {
+                    ASSERT_EQ(out, in);
+                    continue;
+                }
+                auto change = [&](int x, int y) {
+                    const int i = std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1);
+                    return std::min(std::abs(in[i] - previous[i]), 32767);
+                };
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        int sum = 0;
+                        for (int dy = -1; dy <= 0; ++dy) {
+                            for (int dx = -1; dx <= 2; ++dx) {
+                                sum += change(x + dx, y + dy);
+                            }
+                        }
+                        const int motion = std::min(sum >> 3, 127);
+                        const int i = y * w + x;
+                        const int wt = t[motion];
+                        ASSERT_EQ(diff[i], motion) << "std " << std << " frame " << frame << " at " << x << "," << y;
+                        ASSERT_EQ(out[i], static_cast<short>((previous[i] * wt + in[i] * (4096 - wt)) >> 12))
+                            << "std " << std << " frame " << frame << " at " << x << "," << y;
+                    }
+                }
+                ASSERT_EQ(last, out);
+            }
+        }
+    }
+}
 
 }  // namespace

@@ -63,9 +63,9 @@ TEST(PictureColourTable, ReferenceRows) {
 }
 
 TEST(PictureColourTable, RgbaRowsInBlocksAndTailMatchPixelByPixel) {
-    // The RGBA map reads eight indices at a time: rows of 1, 8, 11 and 19
-    // pixels cover whole blocks, the tail, and both.
-    for (int n : {1, 8, 11, 19}) {
+    // The RGBA map reads eight indices at a time (sixteen on a 32-bit core):
+    // rows of 1 to 35 pixels cover whole blocks, the tail, and both.
+    for (int n : {1, 8, 11, 16, 19, 35}) {
         std::vector<unsigned char> grey(n), expect;
         for (int i = 0; i < n; ++i) {
             grey[i] = (unsigned char)(255 - 37 * i);

@@ -1,0 +1,1 @@
+add_gtest(test_support_sample_span SOURCES sample_span_test.cpp LIBS thermal_support)
