@@ -187,15 +187,38 @@ TEST_F(ReverseMatrix, EqualTemperaturesGiveEqualValues)
         EXPECT_EQ(v, single(42.5f));
 }
 
-TEST_F(ReverseMatrix, LastStepStaysInTheTable)
+TEST_F(ReverseMatrix, EveryTenthReadsItsSingleConversionTheHottestIncluded)
 {
-    // (-31.6 + 40) / 0.1 truncates to 83 steps while (-31.6 + 40) x 10 gives 84:
-    // the hottest value must read the table's last entry, not one past it.
-    float t[] = {-40.0f, -31.6f};
-    short y[2] = {-1, -1};
-    ASSERT_EQ(m.mt.calcY16MatrixByTemp(t, 2, 1, y, 2), 0);
-    EXPECT_EQ(y[0], single(-40.0f));
-    EXPECT_EQ(y[1], single(static_cast<float>(-40.0f + 83 * 0.1)));
+    // Added up from the coldest, -19.2 + 741 x 0.1 lies below 54.9 and read as
+    // 54.8, and (55.0 + 19.2) / 0.1 truncates to 741 steps, one short of 55.0.
+    const struct {
+        const char *name;
+        int from, to;   // tenths
+        std::function<void(PackageMeasure &)> setup;
+    } cases[] = {
+        {"curves alone", -192, 550, [](PackageMeasure &) {}},
+        {"emissivity and ambient", -192, 550,
+         [](PackageMeasure &m) {
+             set(m, ITA_SET_EMISS, 0.95f);
+             sw(m, ITA_ENVIRON_CORR, 1);
+             set(m, ITA_SET_ENVIRON, 10.0f);
+         }},
+        {"from -40 C", -400, -316, [](PackageMeasure &) {}},
+        {"hot span", 1203, 1850, [](PackageMeasure &) {}},
+    };
+    for (const auto &c : cases) {
+        c.setup(m);
+        std::vector<float> t;
+        for (int k = c.from; k <= c.to; ++k)
+            t.push_back(static_cast<float>(k / 10.0));   // as 54.9f is written
+        std::vector<short> y(t.size(), -1);
+        ASSERT_EQ(m.mt.calcY16MatrixByTemp(t.data(), static_cast<int>(t.size()), 1, y.data(),
+                                           static_cast<int>(y.size())),
+                  0)
+            << c.name;
+        for (size_t i = 0; i < t.size(); ++i)
+            ASSERT_EQ(y[i], single(t[i])) << c.name << ": " << t[i] << " C";
+    }
 }
 
 TEST_F(ReverseMatrix, RefusedRequestsLeaveZeros)
