@@ -20,6 +20,10 @@ class MeasureTempCoreTEC {
 public:
     static constexpr int kCurveLen = 16384;
     static constexpr int kFastSamples = 50;
+    // Ambients the module's two gears are calibrated at: the ambient
+    // correction is relative to them.
+    static constexpr float kGear0Ambient = 3.0f;
+    static constexpr float kGear1Ambient = 23.0f;
 
     MeasureTempCoreTEC(int width, int height, int L, short *curve, IMAGE_MEASURE_STRUCT *params);
     virtual ~MeasureTempCoreTEC();
