@@ -33,11 +33,17 @@ constexpr int kSampleSpread = 19;
 // Collection type 0 fits near below this parameter (m); type 1 far above its own.
 constexpr float kNearParamLimit = 1.0f;
 constexpr float kFarParamLimit = 20.0f;
-// Errors a fit may leave: human body absolute, other ranges relative to T.
+// Errors a fit may leave: human body absolute, other ranges relative to T but
+// never below an absolute floor. Near 0 C a relative tolerance vanishes (a
+// 0 C black body admitted no error at all); a reading resolves 0.1 C and a
+// black-body average one count, which is 0.2 C at the high range's 5 counts/K,
+// so a good fit can leave a few tenths. The floor is the body range's own
+// 0.4 C with one reading step on top; 6 % of T reaches it at 8.3 C.
 constexpr float kBodyError = 0.4f;
 constexpr float kColdRelError = 0.06f;  // T <= 20 C
 constexpr float kWarmRelError = 0.02f;  // T above
 constexpr float kColdLimit = 20.0f;
+constexpr float kErrorFloor = 0.5f;
 constexpr float kUnitKF = 10000.0f;
 // Extended collection types.
 constexpr int kGainFactor = 0;
@@ -70,9 +76,8 @@ int ITAWrapper::blackBodyAverage(short *samples, int count, int *mid, int *used,
 int ITAWrapper::firstFitError(ITARange range, const float *temps, const float *errors, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const float limit = range == ITA_HUMAN_BODY ? kBodyError
-                                                    : std::fabs(temps[i]) * (temps[i] <= kColdLimit ? kColdRelError
-                                                                                                   : kWarmRelError);
+        const float relative = std::fabs(temps[i]) * (temps[i] <= kColdLimit ? kColdRelError : kWarmRelError);
+        const float limit = range == ITA_HUMAN_BODY ? kBodyError : std::max(relative, kErrorFloor);
         if (!(std::fabs(errors[i]) <= limit)) {
             return i;
         }

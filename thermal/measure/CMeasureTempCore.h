@@ -203,7 +203,10 @@ private:
     bool sortFrame(const short *y16, int n);
     int fitPair(float Mt_Params::*kfField, float Mt_Params::*bField, float &kf, float &b,
                 Auto_CorrectTempPara *para);
+    // The raw value through the inverse of every step, then the raw value
+    // near it whose reading is closest to the temperature.
     int reverse(const ConversionPlan &plan, float temp, short &y16, bool log);
+    short nearestReading(ConversionPlan &plan, float temp, short y16);
     short GetY16ByTemp(const ConversionPlan &plan, const CurveEval &c, float temp, bool log);
 
     int m_width;

@@ -168,20 +168,35 @@ float CMeasureTempCore::DistanceReverseCorrection(float t, int mtDisType)
         return t;
     const float d = p.distance;
     float a, b, c;
-    if (mtDisType == 0) {
-        a = p.coefA1 * d + p.coefA2;
-        b = p.coefB1 * d + p.coefB2;
-        c = p.coefC1 * d + p.coefC2;
-    } else {
+    if (p.mtType != kHumanBody && mtDisType != 0) {
         a = p.coefA1 * d * d + p.coefA2 * d + p.coefA3;
         b = p.coefB1 * d * d + p.coefB2 * d + p.coefB3;
         c = p.coefC1 * d * d + p.coefC2 * d + p.coefC3;
+    } else {
+        a = p.coefA1 * d + p.coefA2;
+        b = p.coefB1 * d + p.coefB2;
+        c = p.coefC1 * d + p.coefC2;
     }
-    // The root that continues the identity at a = 0; a negative discriminant
-    // leaves no temperature (not a number, refused by the caller).
-    if (a != 0.0f)
-        return (std::sqrt(4.0f * a * t + b * b - 4.0f * a * c) - b) / a * 0.5f;
-    if (b != 0.0f)
-        return (t - c) / b;
-    return t;
+    if (p.mtType == kHumanBody) {
+        // The body range moves the reading only by its housing's share f of the
+        // polynomial's correction: T + f (aT^2 + bT + c - T), a quadratic too.
+        const float f = bodyDistanceFactor(p.realTimeShutterTemp, p.bodyDistCorrType);
+        a *= f;
+        b = 1.0f - f + f * b;
+        c *= f;
+    }
+    if (a == 0.0f)
+        return b != 0.0f ? (t - c) / b : t;
+    // The root that continues the identity at a = 0, (sqrt(D) - b) / 2a, taken
+    // as 2 (t - c) / (b + sqrt(D)): the calibrated a is a few millionths, and
+    // sqrt(D) - b would cancel to a few significant digits. A negative
+    // discriminant leaves no temperature (not a number, refused by the caller).
+    const double q = static_cast<double>(t) - c;
+    const double disc = static_cast<double>(b) * b + 4.0 * a * q;
+    if (disc < 0.0)
+        return NAN;
+    const double den = b + std::sqrt(disc);
+    if (den != 0.0)
+        return static_cast<float>(2.0 * q / den);
+    return static_cast<float>(std::sqrt(disc) / a);
 }

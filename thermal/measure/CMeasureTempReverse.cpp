@@ -1,9 +1,11 @@
 // Reverse conversion of the temperature core: a temperature back to the raw
 // value that the conversion reads as that temperature, for one value and for a
-// matrix. It undoes the final correction, the emissivity and transmittance,
-// the distance polynomial and the curves, each under the rule the conversion
-// applies it by; the ambient correction, the second medium, the humidity
-// scaling and the 0.1 C truncation are not undone.
+// matrix. It undoes every correction of the conversion in reverse order, each
+// under the rule the conversion applies it by: the final correction, the
+// ambient correction, the emissivity, the second medium and the transmittance,
+// the distance polynomial (with the body range's housing factor), the curves
+// and the humidity scaling. Only the 0.1 C truncation of the reading has no
+// inverse.
 #include <algorithm>
 #include <cmath>
 
@@ -15,12 +17,7 @@
 #include "porting.h"
 
 namespace {
-constexpr int kTagMeasure = 1;
-constexpr float kMatrixLowest = -40.0f;
-constexpr float kMatrixHighest = 2500.0f;
 constexpr int kCurveTop = 16383;   // 14-bit detector ceiling above the curve's end
-
-enum { kRadTransmit = 0, kRadEmiss = 2 };
 }  // namespace
 
 float CMeasureTempCore::TemperReverseCorrection(float temp)
@@ -56,8 +53,12 @@ int CMeasureTempCore::reverse(const ConversionPlan &plan, float temp, short &y16
     float t = temp;
     if (p.tempCorr)
         t = TemperReverseCorrection(t);
-    // Emissivity first: the conversion applied it last of the two.
-    for (int k : {kRadEmiss, kRadTransmit}) {
+    // The ambient correction is an offset added after the radiometric steps.
+    if (plan.environCorr)
+        t -= plan.environOffset;
+    // The conversion sees through the transmittance, then the second medium,
+    // then the emissivity: undone from the last.
+    for (int k = 2; k >= 0; --k) {
         const RadStep &r = plan.rad[k];
         if (!r.on)
             continue;
@@ -93,13 +94,46 @@ int CMeasureTempCore::reverse(const ConversionPlan &plan, float temp, short &y16
         y = plan.wN * nearY + plan.wF * farY;
     else
         y = plan.distMode == kDistNear ? nearY : farY;
+    // The humidity scaling acts on the raw value before everything else.
+    if (plan.humiCorr)
+        y /= 1.0f - (plan.humidity - 0.6f) / 50.0f;
     y16 = mt_sat_short(mt_sat_int(y));
     if (log && m_logger) {
         m_logger->output(LOG_LEVEL_DEBUG, "FN:%d,FF:%d,BN:%d,BF:%d", nearLo, farLo, nearHi, farHi);
         m_logger->output(LOG_LEVEL_DEBUG, "BW:%.2f,FW:%.2f,NW:%.2f,FW:%.2f", wHi, wLo, plan.wN, plan.wF);
-        m_logger->output(LOG_LEVEL_DEBUG, "y16:%d", y16);
     }
     return 0;
+}
+
+short CMeasureTempCore::nearestReading(ConversionPlan &plan, float temp, short y16)
+{
+    // Readings rise with the raw value in steps of one curve entry, and the
+    // reading is cut to tenths: the inverse lands a step or two from the raw
+    // value that reads closest to the temperature (further where the curve
+    // rises less than a count per entry). Walk towards the temperature and
+    // keep the closest reading; a walk that finds nothing closer keeps the
+    // inverse's answer.
+    constexpr int kMaxWalk = 32;
+    float reading;
+    if (evaluate(plan, y16, reading, false) || reading == temp)
+        return y16;
+    const int dir = reading < temp ? 1 : -1;
+    short best = y16;
+    float bestError = std::fabs(reading - temp);
+    int y = y16;
+    for (int step = 0; step < kMaxWalk; ++step) {
+        y += dir;
+        if (y < INT16_MIN || y > INT16_MAX || evaluate(plan, static_cast<short>(y), reading, false))
+            break;
+        const float error = std::fabs(reading - temp);
+        if (error < bestError) {
+            best = static_cast<short>(y);
+            bestError = error;
+        }
+        if ((reading - temp) * static_cast<float>(dir) >= 0.0f)
+            break;   // passed the temperature: further only reads further away
+    }
+    return best;
 }
 
 int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
@@ -109,7 +143,13 @@ int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
     ConversionPlan plan;
     if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
         return ret;
-    return reverse(plan, temp, y16, plan.debug);
+    short y = 0;
+    if (int ret = reverse(plan, temp, y, plan.debug))
+        return ret;
+    y16 = nearestReading(plan, temp, y);
+    if (plan.debug && m_logger)
+        m_logger->output(LOG_LEVEL_DEBUG, "y16:%d", y16);
+    return 0;
 }
 
 int CMeasureTempCore::CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols)
@@ -123,6 +163,10 @@ int CMeasureTempCore::CalY16MatrixByTempMatrix(const float *temps, short *y16, i
                 return ret;
             planned = true;
         }
-        return reverse(plan, t, out, false);
+        short y = 0;
+        if (int ret = reverse(plan, t, y, false))
+            return ret;
+        out = nearestReading(plan, t, y);
+        return 0;
     });
 }

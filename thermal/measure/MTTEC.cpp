@@ -63,11 +63,16 @@ int MTTEC::refreshShutterStatus(short, ITAMode)
     return ITA_UNSUPPORT_OPERATION;
 }
 
-// The module reports its gear; the instance keeps its own. The reflected and
-// window temperatures stay the user's: setting them from the gear would undo
-// every ITA_REFLECT_TEMP and ITA_SetTECInfo with the next parameter line.
+// The module reports its gear and the instance keeps its own. A new gear (the
+// instance asks only when a line brings a new page, range or lens) puts the
+// reflected and window temperatures at the ambient that gear is calibrated at;
+// a user's value set after the change stays until the next one.
 int MTTEC::calcFPAGear(int *gear)
 {
+    const float ambient =
+        m_params.gear <= 0 ? MeasureTempCoreTEC::kGear0Ambient : MeasureTempCoreTEC::kGear1Ambient;
+    m_params.reflectTemp = ambient;
+    m_params.windowTemp = ambient;
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "change FPAGear gear=%d old=%d", m_params.gear, gear ? *gear : 0);
     return ITA_UNSUPPORT_OPERATION;
 }

@@ -4,6 +4,7 @@
 // sampled temperatures, the reverse matrix over a 0.1 C table, the sorted copy
 // of a frame and the three-range decision.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "ERROR.h"
@@ -71,10 +72,23 @@ inline void fast_map(float *out, const short *y16, int width, int x, int y, int 
     }
 }
 
+// Tenth of a degree that a temperature stands for, rounded down. A tenth is
+// seldom exact in a float (54.9f lies a little above 54.9, 0.7f a little below
+// 0.7), so a value less than a thousandth of a degree below a tenth counts
+// as that tenth; the float of a tenth in -40..2500 C lies within 0.00013 C.
+inline int tenth_step(float t)
+{
+    return static_cast<int>(std::floor(static_cast<double>(t) * 10.0 + 1e-2));
+}
+
 // rows x cols temperatures of -40..2500 C back to raw values through a table of
 // one raw value per 0.1 C step from the smallest to the largest; reverse(t,
-// y16&) converts one temperature (0 or its failure). The output is zeroed
-// first. 0, ITA_MT_OUT_OF_RANGE, ITA_OUT_OF_MEMORY or reverse's failure.
+// y16&) converts one temperature (0 or its failure). Each step holds the
+// conversion of its tenth as a float (the value a caller writes as 54.9f), so
+// a temperature given in tenths reads exactly what its single conversion
+// gives, the hottest included; others read as the tenth below them. The
+// output is zeroed first. 0, ITA_MT_OUT_OF_RANGE, ITA_OUT_OF_MEMORY or
+// reverse's failure.
 template <typename Reverse>
 int reverse_matrix(const float *temps, short *y16, int rows, int cols, Reverse reverse)
 {
@@ -90,23 +104,22 @@ int reverse_matrix(const float *temps, short *y16, int rows, int cols, Reverse r
     }
     if (n <= 0)
         return 0;
-    // One raw value per 0.1 C step between the extremes (at most 25401).
-    const int last = static_cast<int>((hi - lo) / 0.1);
+    // Steps counted from the coldest tenth, not added up from the coldest
+    // value: min + i x 0.1 drifts below the tenth it stands for, and
+    // (max - min) / 0.1 truncates one step short of the hottest.
+    const int first = tenth_step(lo);
+    const int last = tenth_step(hi) - first;   // at most 25400
     auto *table = static_cast<short *>(porting_calloc_mem(last + 1, sizeof(short), kTagMeasure));
     if (!table)
         return ITA_OUT_OF_MEMORY;
     for (int i = 0; i <= last; ++i) {
-        if (int ret = reverse(static_cast<float>(lo + i * 0.1), table[i])) {
+        if (int ret = reverse(static_cast<float>((first + i) / 10.0), table[i])) {
             porting_free_mem(table);
             return ret;
         }
     }
-    for (int i = 0; i < n; ++i) {
-        // (t - lo) x 10 can land one step past (hi - lo) / 0.1 ({-40.0, -31.6}
-        // gives 84 against 83): the index is held to the table.
-        const int k = std::clamp(static_cast<int>((temps[i] - lo) * 10.0f), 0, last);
-        y16[i] = table[k];
-    }
+    for (int i = 0; i < n; ++i)
+        y16[i] = table[tenth_step(temps[i]) - first];
     porting_free_mem(table);
     return 0;
 }

@@ -18,9 +18,6 @@ constexpr int kRawLowest = -16383;
 constexpr int kRawHighest = 16384;
 // Factors above this many percent are no correction; below 1 % nothing is seen.
 constexpr int kFactorNeutral = 98;
-// Ambient references of the two gears of a TEC module.
-constexpr float kGear0Ambient = 3.0f;
-constexpr float kGear1Ambient = 23.0f;
 
 struct DistanceTerms {
     double a, b, c;   // constant, linear (in K) and quadratic (in K) terms
@@ -250,9 +247,9 @@ namespace {
 bool ambientDelta(const IMAGE_MEASURE_STRUCT &p, float *delta)
 {
     if (p.gear == 0)
-        *delta = p.environTemp - kGear0Ambient;
+        *delta = p.environTemp - MeasureTempCoreTEC::kGear0Ambient;
     else if (p.gear == 1)
-        *delta = p.environTemp - kGear1Ambient;
+        *delta = p.environTemp - MeasureTempCoreTEC::kGear1Ambient;
     else
         return false;
     return true;

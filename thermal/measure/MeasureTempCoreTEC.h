@@ -20,6 +20,10 @@ class MeasureTempCoreTEC {
 public:
     static constexpr int kCurveLen = 16384;
     static constexpr int kFastSamples = 50;
+    // Ambients the module's two gears are calibrated at: the ambient
+    // correction is relative to them.
+    static constexpr float kGear0Ambient = 3.0f;
+    static constexpr float kGear1Ambient = 23.0f;
 
     MeasureTempCoreTEC(int width, int height, int L, short *curve, IMAGE_MEASURE_STRUCT *params);
     virtual ~MeasureTempCoreTEC();
@@ -89,8 +93,13 @@ public:
     // Fit of gain part 1 and offset part 1 to reference points (paired by rank):
     // 0, or ITA_OUT_OF_MEMORY for the work arrays.
     int AutoCorrectTemp(const float *temps, const short *y16s, int n);
+    // Step 2 of the conversion with the gain parts given, on the drifts and
+    // curve offset of the last conversion.
     float StandardY16ToTempWithY16CorrectionInSecondCorrect(short y, int gain1, int gain2);
+    // Offset part 2 that makes raw value y read temp (with gain part 2 left out).
     void SecondCorrectByOnePoint(float temp, short y);
+    // Gain part 2 (-10..10) and offset (hundredths) that fit two points best,
+    // into out[0] and out[1] when out is set; returns that fit's error (C).
     float SecondCorrectByTwoPoint(float tempA, float tempB, short yA, short yB, int *out);
 
     static void Quick_Sort(float *values, int lo, int hi);

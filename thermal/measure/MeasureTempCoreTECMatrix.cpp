@@ -264,14 +264,14 @@ float MeasureTempCoreTEC::SecondCorrectByTwoPoint(float tempA, float tempB, shor
     const float tb = reverseCorrections(tempB);
     const short ya = mt_sat_short(static_cast<int32_t>(yA) + p.y16Offset);
     const short yb = mt_sat_short(static_cast<int32_t>(yB) + p.y16Offset);
-    float best = FLT_MAX, error = 0.0f;
+    float best = FLT_MAX;
     int bestGain2 = 0, bestOffset = 0;
     for (int g2 = -kGain2Span; g2 <= kGain2Span; ++g2) {
         const float sa = StandardY16ToTempWithY16CorrectionInSecondCorrect(ya, p.gain1, g2);
         const float sb = StandardY16ToTempWithY16CorrectionInSecondCorrect(yb, p.gain1, g2);
         for (int o = -kOffsetSpan; o <= kOffsetSpan - kOffsetStep; o += kOffsetStep) {
             const float part = static_cast<float>(o + p.offset1) / 100.0f;
-            error = std::fabs(part + sa - ta) + std::fabs(part + sb - tb);
+            const float error = std::fabs(part + sa - ta) + std::fabs(part + sb - tb);
             if (error < best) {
                 best = error;
                 bestGain2 = g2;
@@ -283,5 +283,7 @@ float MeasureTempCoreTEC::SecondCorrectByTwoPoint(float tempA, float tempB, shor
         out[0] = bestGain2;
         out[1] = bestOffset;
     }
-    return error;
+    // The error of the pair chosen: the last candidate's (gain part 10, offset
+    // 19.9 C) told nothing about the fit.
+    return best;
 }

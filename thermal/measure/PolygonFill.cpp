@@ -1,6 +1,7 @@
 // Polygon scan fill of the shape analyser: row by row between the crossings of
 // the edges with the row, horizontal edges kept whole, doubtful spans settled
-// by a point-in-polygon test; and that test.
+// by a point-in-polygon test; that test, the earlier routines that tested every
+// pixel, and the raw-value statistics of a pixel list.
 #include <algorithm>
 #include <cmath>
 
@@ -24,10 +25,6 @@ struct Span {
     int64_t from;
     int64_t to;
 };
-
-// Duplicates from horizontal edges met by several crossing pairs are kept (the
-// scan's order is part of the result), but only up to this many frames' worth.
-constexpr int64_t kMaxFramesOfPixels = 4;
 
 // Horizontal edges whole, and one crossing per row for every other edge (both
 // ends included), the crossings sorted by row.
@@ -136,15 +133,16 @@ int ITA_PolygonAnalysis_POLYGON(const ShapePoints &v, int height, int width, Sha
                    minX, minY, maxX, maxY);
         return ITA_ARG_OUT_OF_RANGE;
     }
-    const int64_t budget = kMaxFramesOfPixels * static_cast<int64_t>(width) * height;
-
     std::vector<ITA_POINT_2P> horizontal;
     std::vector<ITA_POINTF> crossings;
     searchLinePoint(v, horizontal, crossings);
 
+    // Every pixel is listed once (FramePixels), so the list never outgrows the
+    // frame; a span taken again for another edge is not walked again either.
     FramePixels out(pixels, width, height);
     std::vector<Span> spans;
     std::vector<ITA_POINT_2P> rowSegments;
+    std::vector<bool> segmentTaken;
     size_t position = 0;
     for (int64_t y = minY; y <= maxY; ++y) {
         rowSegments.clear();
@@ -171,21 +169,34 @@ int ITA_PolygonAnalysis_POLYGON(const ShapePoints &v, int height, int width, Sha
                 spans.push_back({static_cast<int64_t>(xs[0]), static_cast<int64_t>(xs[0])});
         } else {
             std::sort(xs.begin(), xs.end());
+            segmentTaken.assign(rowSegments.size(), false);
             for (size_t i = 0; i + 1 < xs.size(); ++i) {
                 const float xa = xs[i], xb = xs[i + 1];
                 const int m = static_cast<int>((xa + xb) * 0.5f);
                 const Span pair{static_cast<int64_t>(xa), static_cast<int64_t>(std::floor(xb))};
+                // The pair's test depends on the pair alone: asked once.
+                int inside = -1;
+                auto pairInside = [&] {
+                    if (inside < 0)
+                        inside = PointInPolygon(v, m, static_cast<int>(y));
+                    return inside == 1;
+                };
+                bool pairTaken = false;
                 if (rowSegments.empty()) {
-                    if (PointInPolygon(v, m, static_cast<int>(y)))
+                    if (pairInside())
                         spans.push_back(pair);
                     continue;
                 }
-                for (const ITA_POINT_2P &s : rowSegments) {
-                    const Span seg = segmentSpan(s);
-                    if (seg.from <= m && m <= seg.to)
-                        spans.push_back(seg);
-                    else if (PointInPolygon(v, m, static_cast<int>(y)))
+                for (size_t k = 0; k < rowSegments.size(); ++k) {
+                    const Span seg = segmentSpan(rowSegments[k]);
+                    if (seg.from <= m && m <= seg.to) {
+                        if (!segmentTaken[k])
+                            spans.push_back(seg);
+                        segmentTaken[k] = true;
+                    } else if (!pairTaken && pairInside()) {
                         spans.push_back(pair);
+                        pairTaken = true;
+                    }
                 }
             }
         }
@@ -195,16 +206,72 @@ int ITA_PolygonAnalysis_POLYGON(const ShapePoints &v, int height, int width, Sha
             const int64_t to = std::min<int64_t>(s.to, width - 1);
             for (int64_t x = from; x <= to; ++x)
                 out.put(x, y);
-            if (static_cast<int64_t>(out.size()) > budget) {
-                CORVEL_LOG(logger, LOG_LEVEL_WARN, "point out for range(%d, %d). p1=(%d, %d), p2=(%d, %d)", width,
-                           height, minX, minY, maxX, maxY);
-                pixels.clear();
-                return ITA_ARG_OUT_OF_RANGE;
-            }
         }
     }
     if (out.size() == 0)
         CORVEL_LOG(logger, LOG_LEVEL_INFO, "not found point. w,h=(%d, %d), min=(%d, %d), max=(%d, %d)", width, height,
                    minX, minY, maxX, maxY);
+    return 0;
+}
+
+namespace {
+
+// Every pixel of columns x0..x1 and rows y0..y1 (clipped to the frame) inside
+// the polygon, row by row.
+void testEveryPixel(const ShapePoints &v, int64_t x0, int64_t x1, int64_t y0, int64_t y1, int height, int width,
+                    ShapePoints &pixels)
+{
+    FramePixels out(pixels, width, height);
+    for (int64_t y = std::max<int64_t>(y0, 0); y <= std::min<int64_t>(y1, height - 1); ++y) {
+        for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, width - 1); ++x) {
+            if (PointInPolygon(v, static_cast<int>(x), static_cast<int>(y)))
+                out.put(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+int ITA_PolygonAnalysis_old(const ShapePoints &v, int height, int width, ShapePoints &pixels)
+{
+    testEveryPixel(v, 0, width - 1, 0, height - 1, height, width, pixels);
+    return 0;
+}
+
+int ITA_PolygonAnalysis_MinRect_old(const ShapePoints &v, int height, int width, ShapePoints &pixels)
+{
+    int minX, maxX, minY, maxY;
+    calcuMaxMin(v, minX, maxX, minY, maxY);
+    if (minX > width || maxX < 0 || minY > height || maxY < 0)
+        return ITA_ARG_OUT_OF_RANGE;
+    testEveryPixel(v, minX, maxX, minY, maxY, height, width, pixels);
+    return 0;
+}
+
+int ITA_TempertrueAnalysis(const short *y16, int height, int width, const ShapePoints &pixels, Y16info &info)
+{
+    if (!y16)
+        return ITA_NULL_PTR_ERR;
+    info = Y16info{INT16_MIN, INT16_MAX, 0, -1, -1};
+    // Only pixels of the frame, each once: a list may come from anywhere, and
+    // a pixel listed twice would weigh twice in the mean.
+    PixelMask met(width, height);
+    int64_t sum = 0, count = 0;
+    for (const ITA_POINT &p : pixels) {
+        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height || !met.first(p.x, p.y))
+            continue;
+        const short value = y16[static_cast<int64_t>(p.y) * width + p.x];
+        if (count == 0 || value > info.max) {
+            info.max = value;
+            info.x = p.x;
+            info.y = p.y;
+        }
+        if (value < info.min)
+            info.min = value;
+        sum += value;
+        ++count;
+    }
+    // An empty list has no mean: 0 rather than a division by zero.
+    info.mean = count > 0 ? static_cast<int>(sum / count) : 0;
     return 0;
 }

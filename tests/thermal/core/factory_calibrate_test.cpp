@@ -30,6 +30,13 @@ TEST(FitTolerance, ByRangeAndBlackBodyTemperature)
         {"-10 C within 6 % of its size", ITA_INDUSTRY_LOW, -10.0f, 0.59f, true},
         {"-10 C beyond", ITA_INDUSTRY_LOW, -10.0f, -0.61f, false},
         {"500 C within 2 %", ITA_INDUSTRY_HIGH, 500.0f, 9.9f, true},
+        // Near 0 C the relative tolerance vanishes: an absolute floor of 0.5 C.
+        {"0 C within the floor", ITA_INDUSTRY_LOW, 0.0f, 0.3f, true},
+        {"0 C at the floor", ITA_INDUSTRY_LOW, 0.0f, -0.5f, true},
+        {"0 C beyond the floor", ITA_INDUSTRY_LOW, 0.0f, 0.51f, false},
+        {"5 C within the floor, beyond 6 %", ITA_INDUSTRY_LOW, 5.0f, 0.45f, true},
+        {"-5 C beyond the floor", ITA_INDUSTRY_HIGH, -5.0f, -0.55f, false},
+        {"body range keeps its 0.4", ITA_HUMAN_BODY, 0.0f, 0.45f, false},
         {"error not a number", ITA_INDUSTRY_HIGH, 500.0f, std::nanf(""), false},
     };
     for (const auto &c : cases) {

@@ -142,6 +142,8 @@ TEST_F(TecCycle, FrameRateOfTheClocksFirstSecondCountsItsFrames)
 TEST_F(TecCycle, ALineWithAnotherRangeLoadsItsPageOnTheNextFrame)
 {
     ASSERT_EQ(frame(), ITA_OK);
+    float reflect = 31.0f;
+    ASSERT_EQ(ITA_MeasureControl(handle, ITA_REFLECT_TEMP, &reflect), ITA_OK);
     tec.clearPageReads();
     tec.setRange(2);
     tec.setLens(3);
@@ -153,9 +155,14 @@ TEST_F(TecCycle, ALineWithAnotherRangeLoadsItsPageOnTheNextFrame)
     EXPECT_FALSE(instance()->isRangeChangePending());
     EXPECT_EQ(instance()->range(), 2);
     EXPECT_NEAR(pointTemp(kCentre), 300.0f, 0.3);
-    // The same line again changes nothing.
+    // The new gear's calibration ambient for the reflected and window temperatures.
+    EXPECT_FLOAT_EQ(record()->reflectTemp, 23.0f);
+    EXPECT_FLOAT_EQ(record()->windowTemp, 23.0f);
+    // The same line again changes nothing, a user's value set since included.
+    ASSERT_EQ(ITA_MeasureControl(handle, ITA_REFLECT_TEMP, &reflect), ITA_OK);
     ASSERT_EQ(frame(), ITA_OK);
     EXPECT_EQ(tec.pageReads().size(), 1u);
+    EXPECT_FLOAT_EQ(record()->reflectTemp, 31.0f);
 }
 
 TEST_F(TecCycle, ModuleShutterAndRefusedLines)

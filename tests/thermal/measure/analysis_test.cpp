@@ -49,7 +49,7 @@ TEST_F(Analysis, RawStatisticsOfAKnownFrame)
 {
     ASSERT_EQ(add({{5, 5}}, 1), 0);
     ASSERT_EQ(add({{0, 0}, {4, 2}}, 2), 0);     // 0, 1, 102, 103, 204
-    ASSERT_EQ(add({{0, 0}, {2, 2}}, 4), 0);     // 3 x 3, the centre (101) twice
+    ASSERT_EQ(add({{0, 0}, {2, 2}}, 4), 0);     // 3 x 3
     ASSERT_EQ(add({{117, 88}, {120, 90}}, 4), 0);   // clipped to 3 x 2
     ASSERT_EQ(m.mt.analyser().size(), 4u);
     const std::vector<ITA_AnalysisY16Info> s = y16Stats(gradient(), 4);
@@ -61,6 +61,23 @@ TEST_F(Analysis, RawStatisticsOfAKnownFrame)
         EXPECT_EQ(s[i].minY16, expect[i].min) << i;
         EXPECT_EQ(s[i].avgY16, expect[i].avg) << i;
     }
+}
+
+TEST_F(Analysis, EachPixelCountsOnce)
+{
+    // Hot pixels where the scans meet a pixel twice: the centre of an odd
+    // rectangle, and the top point of a circle of odd diameter (a pixel of its
+    // first row); at column 0 that circle's rows also start twice.
+    std::vector<short> frame(kW * kH, 100);
+    for (ITA_POINT p : {ITA_POINT{11, 11}, ITA_POINT{21, 20}, ITA_POINT{0, 30}, ITA_POINT{0, 31}})
+        frame[p.y * kW + p.x] = 1000;
+    ASSERT_EQ(add({{10, 10}, {12, 12}}, 4), 0);   // 9 pixels, 1 hot
+    ASSERT_EQ(add({{20, 20}, {23, 23}}, 8), 0);   // 16 pixels, 1 hot
+    ASSERT_EQ(add({{0, 30}, {3, 33}}, 8), 0);     // 13 pixels, 2 hot
+    const std::vector<ITA_AnalysisY16Info> s = y16Stats(frame, 3);
+    EXPECT_EQ(s[0].avgY16, (1000 + 8 * 100) / 9);
+    EXPECT_EQ(s[1].avgY16, (1000 + 15 * 100) / 16);
+    EXPECT_EQ(s[2].avgY16, (2 * 1000 + 11 * 100) / 13);
 }
 
 TEST_F(Analysis, OutputCountDecidesHowManyAreFilled)
@@ -130,7 +147,7 @@ TEST_F(Analysis, TemperaturesOfTheObjects)
     for (int r = 9; r <= 11; ++r)
         for (int c = 9; c <= 11; ++c)
             frame[r * kW + c] = LinearMeasure::y16For(80.0);
-    ASSERT_EQ(add({{8, 8}, {12, 12}}, 4), 0);   // 25 pixels, 9 hot, the centre listed twice
+    ASSERT_EQ(add({{8, 8}, {12, 12}}, 4), 0);   // 25 pixels, 9 hot
     ASSERT_EQ(add({{50, 50}}, 1), 0);
     std::vector<ITA_AnalysisTemp> t(2);
     ITA_TempArray out{t.data(), 2};
@@ -138,7 +155,7 @@ TEST_F(Analysis, TemperaturesOfTheObjects)
     EXPECT_FLOAT_EQ(t[0].maxTemp, 80.0f);
     EXPECT_FLOAT_EQ(t[0].minTemp, 20.0f);
     float mean = 0;
-    const short meanRaw = static_cast<short>((10 * LinearMeasure::y16For(80.0) + 16 * LinearMeasure::y16For(20.0)) / 26);
+    const short meanRaw = static_cast<short>((9 * LinearMeasure::y16For(80.0) + 16 * LinearMeasure::y16For(20.0)) / 25);
     ASSERT_EQ(m.mt.calcTempByY16(meanRaw, &mean), 0);
     EXPECT_FLOAT_EQ(t[0].avgTemp, mean);
     EXPECT_FLOAT_EQ(t[1].maxTemp, 20.0f);

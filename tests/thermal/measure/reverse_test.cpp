@@ -2,6 +2,7 @@
 // curves, checked by converting the raw value forward again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -115,6 +116,84 @@ TEST_P(RoundTrip, ReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(Settings, RoundTrip, ::testing::ValuesIn(kRoundTrips), CaseName());
 
+// Every range of a package as it starts (its own emissivity, body or
+// industrial distance rules), with the far calibration distance at 1.0 m so
+// that 1.5 m needs the distance correction. The reading of the raw value that
+// the reverse conversion gives must be the temperature within the curve's own
+// resolution there: the step between the nearest readings below and above the
+// temperature (one curve entry seen through the corrections, or one raw count
+// where a count spans more than an entry; cold curves repeat entries, which
+// the readings step over).
+struct RangeTrip {
+    const char *name;
+    int range;
+    int lens;
+    float ambient;   // NAN: ambient correction off
+    bool atCalibration;
+    float from, to;
+};
+
+const RangeTrip kRangeTrips[] = {
+    {"low at calibration", mkpackage::RANGE_INDUSTRY_LOW, 1, NAN, true, -20.0f, 180.0f},
+    {"low at 1.5 m", mkpackage::RANGE_INDUSTRY_LOW, 1, NAN, false, -20.0f, 180.0f},
+    {"low ambient 10 C at calibration", mkpackage::RANGE_INDUSTRY_LOW, 1, 10.0f, true, -20.0f, 180.0f},
+    {"low ambient 40 C at 1.5 m", mkpackage::RANGE_INDUSTRY_LOW, 1, 40.0f, false, -20.0f, 180.0f},
+    {"high at calibration", mkpackage::RANGE_INDUSTRY_HIGH, 1, NAN, true, 0.0f, 480.0f},
+    {"high at 1.5 m", mkpackage::RANGE_INDUSTRY_HIGH, 1, NAN, false, 0.0f, 480.0f},
+    {"high ambient 25 C at calibration", mkpackage::RANGE_INDUSTRY_HIGH, 1, 25.0f, true, 0.0f, 480.0f},
+    {"high ambient 10 C at 1.5 m", mkpackage::RANGE_INDUSTRY_HIGH, 1, 10.0f, false, 0.0f, 480.0f},
+    {"body at calibration", mkpackage::RANGE_HUMAN_BODY, 1, NAN, true, 0.0f, 100.0f},
+    {"body at 1.5 m", mkpackage::RANGE_HUMAN_BODY, 1, NAN, false, 0.0f, 100.0f},
+    {"body ambient 10 C at calibration", mkpackage::RANGE_HUMAN_BODY, 1, 10.0f, true, 0.0f, 100.0f},
+    {"body ambient 25 C at 1.5 m", mkpackage::RANGE_HUMAN_BODY, 1, 25.0f, false, 0.0f, 100.0f},
+    {"body lens at calibration", mkpackage::RANGE_HUMAN_BODY, ITA_ANGLE_90, NAN, true, 0.0f, 100.0f},
+    {"body lens ambient 40 C at 1.5 m", mkpackage::RANGE_HUMAN_BODY, ITA_ANGLE_90, 40.0f, false, 0.0f, 100.0f},
+};
+
+class RangeRoundTrip : public ::testing::TestWithParam<RangeTrip> {};
+
+TEST_P(RangeRoundTrip, ReadsBackWithinTheCurvesResolution)
+{
+    const RangeTrip &c = GetParam();
+    PackageMeasure m(c.range);
+    m.head.usDistance[1] = 10;   // 1.0 m
+    m.head.ucLensType = static_cast<uint8_t>(c.lens);
+    m.mt.loadData(&m.head, m.fpa.data(), m.curves.data());
+    m.settle(25.0f, 20.0f);
+    Mt_Params &p = *m.mt.getMtParams();
+    if (!std::isnan(c.ambient)) {
+        sw(m, ITA_ENVIRON_CORR, 1);
+        set(m, ITA_SET_ENVIRON, c.ambient);
+    }
+    // The conversion sets the distance it calibrates at; ask once to learn it.
+    float ignored = 0;
+    ASSERT_EQ(m.mt.calcTempByY16(0, &ignored), 0);
+    ASSERT_NE(p.correctDistance, 1.5f);
+    set(m, ITA_SET_DISTANCE, c.atCalibration ? p.correctDistance : 1.5f);
+    auto read = [&](int y) {
+        float t = 0;
+        EXPECT_EQ(m.mt.calcTempByY16(static_cast<short>(y), &t), 0) << y;
+        return t;
+    };
+    for (float t = c.from; t <= c.to; t += 0.7f) {
+        short y = 0;
+        ASSERT_EQ(m.mt.calcY16ByTemp(t, &y), 0) << t;
+        const float back = read(y);
+        float below = -INFINITY, above = INFINITY;
+        for (int k = y - 64; k <= y + 64; ++k) {
+            const float r = read(k);
+            if (r <= t)
+                below = std::max(below, r);
+            if (r >= t)
+                above = std::min(above, r);
+        }
+        const float step = std::isfinite(above - below) ? above - below : 0.1f;
+        EXPECT_LE(std::fabs(back - t), step + 1e-4f) << t << " C: raw " << y << " reads " << back;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Package, RangeRoundTrip, ::testing::ValuesIn(kRangeTrips), CaseName());
+
 TEST(ReverseConversion, TemperaturesWithoutARawValue)
 {
     PackageMeasure m;
@@ -187,15 +266,38 @@ TEST_F(ReverseMatrix, EqualTemperaturesGiveEqualValues)
         EXPECT_EQ(v, single(42.5f));
 }
 
-TEST_F(ReverseMatrix, LastStepStaysInTheTable)
+TEST_F(ReverseMatrix, EveryTenthReadsItsSingleConversionTheHottestIncluded)
 {
-    // (-31.6 + 40) / 0.1 truncates to 83 steps while (-31.6 + 40) x 10 gives 84:
-    // the hottest value must read the table's last entry, not one past it.
-    float t[] = {-40.0f, -31.6f};
-    short y[2] = {-1, -1};
-    ASSERT_EQ(m.mt.calcY16MatrixByTemp(t, 2, 1, y, 2), 0);
-    EXPECT_EQ(y[0], single(-40.0f));
-    EXPECT_EQ(y[1], single(static_cast<float>(-40.0f + 83 * 0.1)));
+    // Added up from the coldest, -19.2 + 741 x 0.1 lies below 54.9 and read as
+    // 54.8, and (55.0 + 19.2) / 0.1 truncates to 741 steps, one short of 55.0.
+    const struct {
+        const char *name;
+        int from, to;   // tenths
+        std::function<void(PackageMeasure &)> setup;
+    } cases[] = {
+        {"curves alone", -192, 550, [](PackageMeasure &) {}},
+        {"emissivity and ambient", -192, 550,
+         [](PackageMeasure &m) {
+             set(m, ITA_SET_EMISS, 0.95f);
+             sw(m, ITA_ENVIRON_CORR, 1);
+             set(m, ITA_SET_ENVIRON, 10.0f);
+         }},
+        {"from -40 C", -400, -316, [](PackageMeasure &) {}},
+        {"hot span", 1203, 1850, [](PackageMeasure &) {}},
+    };
+    for (const auto &c : cases) {
+        c.setup(m);
+        std::vector<float> t;
+        for (int k = c.from; k <= c.to; ++k)
+            t.push_back(static_cast<float>(k / 10.0));   // as 54.9f is written
+        std::vector<short> y(t.size(), -1);
+        ASSERT_EQ(m.mt.calcY16MatrixByTemp(t.data(), static_cast<int>(t.size()), 1, y.data(),
+                                           static_cast<int>(y.size())),
+                  0)
+            << c.name;
+        for (size_t i = 0; i < t.size(); ++i)
+            ASSERT_EQ(y[i], single(t[i])) << c.name << ": " << t[i] << " C";
+    }
 }
 
 TEST_F(ReverseMatrix, RefusedRequestsLeaveZeros)

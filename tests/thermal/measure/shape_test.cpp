@@ -1,8 +1,11 @@
 // Shapes to pixel lists: the exact lists, in their scan order, of small shapes
-// on a 120 x 90 frame, and the clipping at the frame's edges.
+// on a 120 x 90 frame, each pixel once, and the clipping at the frame's edges;
+// the earlier polygon routines and the statistics of a pixel list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -79,9 +82,10 @@ const ShapeCase kShapes[] = {
     {"rectangle", 4, {{0, 0}, {3, 1}}, 0, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 0}, {3, 0}, {1, 1}, {3, 1}}},
     {"rectangle from the other corner", 4, {{3, 1}, {0, 0}}, 0,
      {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {1, 0}, {3, 0}, {1, 1}, {3, 1}}},
-    {"odd rectangle lists its centre twice", 4, {{0, 0}, {2, 2}}, 0,
-     {{0, 0}, {2, 0}, {0, 2}, {2, 2}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {1, 1}, {2, 1}}},
-    {"one-pixel rectangle", 4, {{4, 4}, {4, 4}}, 0, {{4, 4}, {4, 4}}},
+    // The middle column and the middle row of an odd rectangle share its centre.
+    {"odd rectangle lists its centre once", 4, {{0, 0}, {2, 2}}, 0,
+     {{0, 0}, {2, 0}, {0, 2}, {2, 2}, {1, 0}, {1, 1}, {1, 2}, {0, 1}, {2, 1}}},
+    {"one-pixel rectangle", 4, {{4, 4}, {4, 4}}, 0, {{4, 4}}},
     {"one-pixel-wide rectangle", 4, {{4, 4}, {4, 5}}, 0, {{4, 4}, {4, 5}}},
     {"rectangle over the bottom-right corner", 4, {{117, 88}, {120, 90}}, 0,
      {{117, 88}, {119, 88}, {118, 88}, {117, 89}, {118, 89}, {119, 89}}},
@@ -90,8 +94,10 @@ const ShapeCase kShapes[] = {
     {"rectangle beyond a frame above", 4, {{0, -91}, {5, 5}}, ITA_INVALID_COORD, {}},
     {"rectangle of int extremes", 4, {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}}, ITA_INVALID_COORD, {}},
     {"circle", 8, {{0, 0}, {4, 4}}, 0, kCircle5},
+    // Its rows start at column 0 twice (-0.5 and 0.5 both truncate to 0), and its
+    // top point is a pixel of its first row: 13 pixels, each once.
     {"circle of odd diameter", 8, {{0, 0}, {3, 3}}, 0,
-     join({{{0, 2}, {0, 0}, {0, 2}, {0, 0}}, rowPair(2, 0, 1, 3), {{0, 1}, {0, 1}}, row(1, 1, 3), {{1, 3}, {1, 0}}})},
+     join({{{0, 2}, {0, 0}}, rowPair(2, 0, 1, 3), {{0, 1}}, row(1, 1, 3), {{1, 3}}})},
     {"circle over the left edge", 8, {{-2, 0}, {2, 4}}, 0,
      join({rowPair(3, 1, 0, 2), row(2, 0, 2), {{0, 4}, {0, 0}}})},
     {"circle not square", 8, {{0, 0}, {4, 3}}, ITA_INVALID_COORD, {}},
@@ -160,25 +166,130 @@ TEST(ShapeLog, RefusalsAndEmptyPolygonsAreTold)
     EXPECT_TRUE(log.logged("not found point. w,h=(120, 90), min=(10, 90), max=(20, 95)"));
 }
 
-TEST(ShapeLimits, PolygonsStayWithinTheirScan)
+// A comb inside the 120 x 90 frame, 476 vertices: 60 fingers up from a spine
+// (rows 40..50) to row 0 and 59 fingers down to row 89. Every pair of crossings
+// on the fingers' ends meets every end segment of its row, which lists the same
+// spans again and again.
+ShapePoints comb()
 {
-    // A square wave along a 40 x 4 frame: every top edge and every crossing pair
-    // of row 0 meet, which lists the same spans over and over.
-    ShapePoints wave = {{0, 0}};
-    for (int k = 0; k < 20; ++k) {
-        wave.push_back({2 * k + 1, 0});
-        wave.push_back({2 * k + 1, 3});
-        wave.push_back({2 * k + 2, 3});
-        wave.push_back({2 * k + 2, 0});
+    ShapePoints v;
+    for (int k = 0; k < 60; ++k) {
+        v.push_back({2 * k, 40});
+        v.push_back({2 * k, 0});
+        v.push_back({2 * k + 1, 0});
+        v.push_back({2 * k + 1, 40});
     }
-    ShapePoints pixels;
-    EXPECT_EQ(ITA_PolygonAnalysis(wave, static_cast<ITAShapeType>(10), 4, 40, pixels, nullptr), ITA_ARG_OUT_OF_RANGE);
-    EXPECT_TRUE(pixels.empty());
+    for (int k = 58; k >= 0; --k) {
+        v.push_back({2 * k + 2, 50});
+        v.push_back({2 * k + 2, 89});
+        v.push_back({2 * k + 1, 89});
+        v.push_back({2 * k + 1, 50});
+    }
+    return v;
+}
 
-    ShapePoints many;
+// A square wave along a 40 x 4 frame: every top edge and every crossing pair
+// of row 0 meet.
+ShapePoints wave()
+{
+    ShapePoints v = {{0, 0}};
+    for (int k = 0; k < 20; ++k) {
+        v.push_back({2 * k + 1, 0});
+        v.push_back({2 * k + 1, 3});
+        v.push_back({2 * k + 2, 3});
+        v.push_back({2 * k + 2, 0});
+    }
+    return v;
+}
+
+bool lessPoint(const ITA_POINT &a, const ITA_POINT &b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+TEST(ShapeLimits, RepeatedSpansCountOnce)
+{
+    const struct {
+        const char *name;
+        ShapePoints vertices;
+        int w, h;
+    } cases[] = {{"comb of 476 vertices", comb(), kW, kH}, {"square wave", wave(), 40, 4}};
+    for (const auto &c : cases) {
+        ShapePoints pixels;
+        ASSERT_EQ(ITA_PolygonAnalysis(c.vertices, static_cast<ITAShapeType>(10), c.h, c.w, pixels, nullptr), 0)
+            << c.name;
+        // Each pixel once, and the pixels are those inside or on the polygon.
+        ShapePoints inside;
+        ASSERT_EQ(ITA_PolygonAnalysis_old(c.vertices, c.h, c.w, inside), 0);
+        std::sort(pixels.begin(), pixels.end(), lessPoint);
+        EXPECT_TRUE(std::adjacent_find(pixels.begin(), pixels.end()) == pixels.end()) << c.name;
+        EXPECT_EQ(pixels, inside) << c.name;
+    }
+    EXPECT_EQ(comb().size(), 476u);
+
+    ShapePoints many, pixels;
     for (int i = 0; i < 4 * (kW + kH) + 5; ++i)
         many.push_back({i % kW, i % 2 ? 0 : 5});
     EXPECT_EQ(ITA_PolygonAnalysis(many, static_cast<ITAShapeType>(10), kH, kW, pixels, nullptr), ITA_ARG_OUT_OF_RANGE);
+}
+
+TEST(EarlierPolygonRoutines, TestEveryPixelOfTheFrameOrTheBox)
+{
+    const ShapePoints triangle = {{0, 0}, {4, 4}, {0, 4}};
+    const ShapePoints triangleRows = join({{{0, 0}}, row(1, 0, 1), row(2, 0, 2), row(3, 0, 3), row(4, 0, 4)});
+    const struct {
+        const char *name;
+        ShapePoints vertices;
+        int ret, minRectRet;
+        ShapePoints pixels;
+    } cases[] = {
+        {"triangle", triangle, 0, 0, triangleRows},
+        {"over the top-left corner", {{-3, -3}, {2, -3}, {2, 2}, {-3, 2}}, 0, 0,
+         join({row(0, 0, 2), row(1, 0, 2), row(2, 0, 2)})},
+        {"left of the frame", {{-9, 0}, {-1, 0}, {-5, 5}}, 0, ITA_ARG_OUT_OF_RANGE, {}},
+        {"no vertices", {}, 0, ITA_ARG_OUT_OF_RANGE, {}},
+    };
+    for (const auto &c : cases) {
+        ShapePoints all, box;
+        EXPECT_EQ(ITA_PolygonAnalysis_old(c.vertices, kH, kW, all), c.ret) << c.name;
+        EXPECT_EQ(all, c.pixels) << c.name;
+        EXPECT_EQ(ITA_PolygonAnalysis_MinRect_old(c.vertices, kH, kW, box), c.minRectRet) << c.name;
+        EXPECT_EQ(box, c.minRectRet == 0 ? c.pixels : ShapePoints{}) << c.name;
+    }
+}
+
+TEST(TempertrueAnalysis, EachPixelOfTheFrameOnce)
+{
+    // Raw value x + 10 y on a 4 x 3 frame, pixel (2, 1) hot.
+    std::vector<short> frame(12);
+    for (int i = 0; i < 12; ++i)
+        frame[i] = static_cast<short>(i % 4 + 10 * (i / 4));
+    frame[6] = 500;
+    const struct {
+        const char *name;
+        ShapePoints pixels;
+        Y16info expect;
+    } cases[] = {
+        {"row 0", row(0, 0, 3), {3, 0, 1, 3, 0}},
+        {"the hot pixel listed thrice", {{0, 0}, {2, 1}, {2, 1}, {1, 2}, {2, 1}}, {500, 0, 173, 2, 1}},
+        {"pixels outside the frame skipped", {{-1, 0}, {4, 0}, {0, 3}, {3, 2}, {1, 1}}, {23, 11, 17, 3, 2}},
+        {"one pixel", {{1, 2}}, {21, 21, 21, 1, 2}},
+        {"empty list has mean 0", {}, {INT16_MIN, INT16_MAX, 0, -1, -1}},
+    };
+    for (const auto &c : cases) {
+        Y16info info{1, 1, 1, 1, 1};
+        ASSERT_EQ(ITA_TempertrueAnalysis(frame.data(), 3, 4, c.pixels, info), 0) << c.name;
+        EXPECT_EQ(info.max, c.expect.max) << c.name;
+        EXPECT_EQ(info.min, c.expect.min) << c.name;
+        EXPECT_EQ(info.mean, c.expect.mean) << c.name;
+        EXPECT_EQ(info.x, c.expect.x) << c.name;
+        EXPECT_EQ(info.y, c.expect.y) << c.name;
+    }
+    std::vector<short> cold = {-7, -2};
+    Y16info info{};
+    ASSERT_EQ(ITA_TempertrueAnalysis(cold.data(), 1, 2, row(0, 0, 1), info), 0);
+    EXPECT_EQ(info.mean, -4) << "truncated toward zero";
+    EXPECT_EQ(ITA_TempertrueAnalysis(nullptr, 1, 2, row(0, 0, 1), info), ITA_NULL_PTR_ERR);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-add_gtest(test_thermal_measure_tec SOURCES tec_core_test.cpp tec_front_test.cpp LIBS thermal_measure thermal_support)
+add_gtest(test_thermal_measure_tec SOURCES tec_core_test.cpp tec_core_matrix_test.cpp tec_front_test.cpp LIBS thermal_measure thermal_support)

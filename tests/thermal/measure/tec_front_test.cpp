@@ -34,21 +34,25 @@ TEST(TecFront, RefusesWithoutACurvePage)
     EXPECT_EQ(mt.refreshShutterStatus(0, ITA_Y16), ITA_UNSUPPORT_OPERATION);
 }
 
-TEST(TecFront, GearChoiceLeavesTheUsersTemperatures)
+TEST(TecFront, GearChoiceSetsTheGearsAmbient)
 {
     CapturedLog log;
     TecMeasure m;
     m.mt.setLogger(&log.logger);
-    float reflect = 31.0f;
-    ASSERT_EQ(m.mt.parametersControl(ITA_REFLECT_TEMP, &reflect), 0);
-    m.params().windowTemp = 28.0f;
-    for (int gear : {0, 1}) {
-        m.params().gear = gear;
+    const struct {
+        int gear;
+        float ambient;
+    } cases[] = {{0, 3.0f}, {1, 23.0f}, {-1, 3.0f}, {2, 23.0f}};
+    for (const auto &c : cases) {
+        float reflect = 31.0f;
+        ASSERT_EQ(m.mt.parametersControl(ITA_REFLECT_TEMP, &reflect), 0);
+        m.params().windowTemp = 28.0f;
+        m.params().gear = c.gear;
         int g = 5;
-        EXPECT_EQ(m.mt.calcFPAGear(&g), ITA_UNSUPPORT_OPERATION);
-        EXPECT_EQ(g, 5);
-        EXPECT_FLOAT_EQ(m.params().reflectTemp, 31.0f);
-        EXPECT_FLOAT_EQ(m.params().windowTemp, 28.0f);
+        EXPECT_EQ(m.mt.calcFPAGear(&g), ITA_UNSUPPORT_OPERATION) << c.gear;
+        EXPECT_EQ(g, 5) << "the instance keeps its gear";
+        EXPECT_FLOAT_EQ(m.params().reflectTemp, c.ambient) << c.gear;
+        EXPECT_FLOAT_EQ(m.params().windowTemp, c.ambient) << c.gear;
     }
     EXPECT_TRUE(log.logged("change FPAGear gear=1 old=5"));
 }
