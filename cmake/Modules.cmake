@@ -79,6 +79,21 @@ function(add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# add_count(<name> SOURCES <files...> LIBS <libs...>): a plain program that runs a
+# piece of work between two marker functions for an instruction counter
+# (callgrind on the host, arm-count under qemu-arm), into bench-tools/. Linked
+# without PIE so that the markers' addresses in the symbol table are those the
+# program runs at.
+function(add_count name)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM C_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+  add_executable(${name} ${C_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(${name} PRIVATE ${C_LIBS})
+  target_link_options(${name} PRIVATE -no-pie)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-tools)
+endfunction()
+
 # add_fuzzer(<name> SOURCES <files...> LIBS <libs...>): a libFuzzer target, built
 # only in the fuzz configuration (clang, see scripts/fuzz); never run by CTest.
 function(add_fuzzer name)
