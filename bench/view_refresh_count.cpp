@@ -7,18 +7,24 @@
 // before each counted pass, 40 ms of interface time apart as on the device.
 // ./scripts/arm-count-view counts it on the device's instruction set.
 //
-// Usage: view_refresh_count [pictures]   (default 250, ten seconds)
+// Usage: view_refresh_count [pictures] [plain|overlays]   (default 250
+// pictures, ten seconds, and the view as it first comes up: no region box, spot
+// mark or meter bar). "overlays" shows everything the view can show at once:
+// the region box with its handles and marks, the spot mark, the meter bar and
+// both alarm windows.
 // Exit status 0 when every counted pass put a new picture on the screen.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "SimHardware.h"
 #include "SimScene.h"
 #include "gui_backend.h"
 #include "home_page.h"
+#include "interface_flags.h"
 #include "ir_cv_120_90.h"
 #include "ir_cv_frame.h"
 #include "ringfifo.h"
@@ -74,8 +80,10 @@ bool publish(IrFrameThread *thread)
 int main(int argc, char **argv)
 {
     const long pictures = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 250;
-    if (pictures <= 0 || argc > 2) {
-        std::fprintf(stderr, "usage: %s [pictures > 0]\n", argv[0]);
+    const char *view = argc > 2 ? argv[2] : "plain";
+    const bool overlays = std::strcmp(view, "overlays") == 0;
+    if (pictures <= 0 || argc > 3 || (!overlays && std::strcmp(view, "plain") != 0)) {
+        std::fprintf(stderr, "usage: %s [pictures > 0] [plain|overlays]\n", argv[0]);
         return 2;
     }
     // The firmware's progress lines would mix with the counter's report.
@@ -105,6 +113,20 @@ int main(int argc, char **argv)
     config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
     config_get()->measurement.emissivity = 100;  // the scene is made of black bodies
     config_get()->measurement.distance = 50;
+    if (overlays) {
+        // The room is 22 C, the cup 80 C: both alarms go off.
+        config_get()->temperature.alarms = {true, 60, true, 30};
+        interface_flags.show_select_box_flag = 1;
+        interface_flags.show_corner_circles_flag = 1;
+        interface_flags.select_box_pos_x = 110;
+        interface_flags.select_box_pos_y = 80;
+        interface_flags.select_box_width = 100;
+        interface_flags.select_box_height = 80;
+        interface_flags.show_drag_mark_flag = 1;
+        interface_flags.drag_mark_pos_x = 40;
+        interface_flags.drag_mark_pos_y = 170;
+        interface_flags.multimeter_flag = 1;
+    }
     ir_sdk_init();
     static unsigned char picture[IR_IMG_BYTES];
     ir_img_data = picture;
