@@ -5,6 +5,8 @@
 
 #include "system_config.h"
 
+#include <simde/arm/neon.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -18,6 +20,40 @@ int is_calibadpoint = 0;
 namespace {
 constexpr int kCropX = 2;
 constexpr int kCropY = 1;
+
+// Copies RGBA pixels with bytes 0 and 2 exchanged (the display's 32-bit colour
+// is B, G, R, A in memory), at about the cost of a plain copy: four pixels a
+// vector, each pixel's two 16-bit halves swapped (B, A, R, G) and green and
+// alpha taken back from the source. NEON on the device; SIMDe gives the same
+// operations over the host's vector unit. A trailing part of a pixel is not
+// copied.
+void copy_swap_red_blue(unsigned char *dst, const unsigned char *src, size_t n)
+{
+    const simde_uint8x16_t green_alpha = simde_vreinterpretq_u8_u32(simde_vdupq_n_u32(0xFF00FF00u));
+    auto four = [&] {
+        const simde_uint8x16_t v = simde_vld1q_u8(src);
+        const simde_uint8x16_t halves = simde_vreinterpretq_u8_u16(simde_vrev32q_u16(simde_vreinterpretq_u16_u8(v)));
+        simde_vst1q_u8(dst, simde_vbslq_u8(green_alpha, v, halves));
+        src += 16;
+        dst += 16;
+    };
+    for (size_t blocks = n / 64; blocks > 0; --blocks) {
+        four();
+        four();
+        four();
+        four();
+    }
+    for (size_t vectors = n % 64 / 16; vectors > 0; --vectors)
+        four();
+    for (size_t pixels = n % 16 / 4; pixels > 0; --pixels) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+        dst[3] = src[3];
+        src += 4;
+        dst += 4;
+    }
+}
 }  // namespace
 
 void crop_image_rgba(const unsigned char *src, int src_width, int, unsigned char *dst, int crop_width,
@@ -76,12 +112,7 @@ int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_r
     }
     const size_t n = len < IR_IMG_BYTES ? len : IR_IMG_BYTES;
     if (swap_red_blue) {
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            dst[i] = ir_img_data[i + 2];
-            dst[i + 1] = ir_img_data[i + 1];
-            dst[i + 2] = ir_img_data[i];
-            dst[i + 3] = ir_img_data[i + 3];
-        }
+        copy_swap_red_blue(dst, ir_img_data, n);
     } else {
         std::memcpy(dst, ir_img_data, n);
     }

@@ -1,5 +1,7 @@
 // Full-screen redraw of a busy screen: the live picture under 40 labels and 20
-// buttons, flushed into memory. The device redraws the whole screen every 30 ms.
+// buttons, flushed into memory. The device redraws the whole screen for every
+// picture. The picture is true colour with alpha (opaque), as the thermal
+// view's frame timer hands it over; the plain true-colour format beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,13 +11,13 @@
 
 namespace {
 
-void build_screen(std::vector<uint32_t> &picture, lv_img_dsc_t *dsc)
+void build_screen(std::vector<uint32_t> &picture, lv_img_dsc_t *dsc, lv_img_cf_t cf)
 {
     lv_obj_t *scr = lv_obj_create(nullptr);
     lv_obj_set_style_bg_color(scr, lv_color_black(), 0);
     lv_disp_load_scr(scr);
     for (size_t i = 0; i < picture.size(); i++) picture[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
-    dsc->header.cf = LV_IMG_CF_TRUE_COLOR;
+    dsc->header.cf = cf;
     dsc->header.w = 320;
     dsc->header.h = 240;
     dsc->data_size = 320 * 240 * 4;
@@ -46,7 +48,7 @@ void BM_GuiFullRefresh(benchmark::State &state)
     gui_backend_init();
     std::vector<uint32_t> picture(320 * 240);
     lv_img_dsc_t dsc = {};
-    build_screen(picture, &dsc);
+    build_screen(picture, &dsc, static_cast<lv_img_cf_t>(state.range(0)));
     gui_backend_refresh(); // glyphs rendered and cached once
     for (auto _ : state) {
         lv_obj_invalidate(lv_scr_act());
@@ -56,7 +58,11 @@ void BM_GuiFullRefresh(benchmark::State &state)
     if (const char *out = getenv("GUI_BENCH_PNG")) gui_backend_save_png(out);
     gui_backend_deinit();
 }
-BENCHMARK(BM_GuiFullRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiFullRefresh)
+    ->ArgName("cf")
+    ->Arg(LV_IMG_CF_TRUE_COLOR_ALPHA)
+    ->Arg(LV_IMG_CF_TRUE_COLOR)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same when the picture changed: the frame timer re-points the descriptor.
 void BM_GuiNewFrame(benchmark::State &state)
@@ -64,7 +70,7 @@ void BM_GuiNewFrame(benchmark::State &state)
     gui_backend_init();
     std::vector<uint32_t> picture(320 * 240), other(320 * 240, 0xFF203040u);
     lv_img_dsc_t dsc = {};
-    build_screen(picture, &dsc);
+    build_screen(picture, &dsc, static_cast<lv_img_cf_t>(state.range(0)));
     lv_obj_t *img = lv_obj_get_child(lv_scr_act(), 0);
     gui_backend_refresh();
     bool flip = false;
@@ -76,6 +82,10 @@ void BM_GuiNewFrame(benchmark::State &state)
     }
     gui_backend_deinit();
 }
-BENCHMARK(BM_GuiNewFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuiNewFrame)
+    ->ArgName("cf")
+    ->Arg(LV_IMG_CF_TRUE_COLOR_ALPHA)
+    ->Arg(LV_IMG_CF_TRUE_COLOR)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -50,11 +50,24 @@ void fill_span(lv_draw_ctx_t *ctx, lv_coord_t y, lv_coord_t x1, lv_coord_t x2, l
         return;
     }
     lv_color_t *p = px_at(ctx, x1, y);
+    const lv_coord_t n = x2 - x1 + 1;
     if (opa >= 253) {
-        color.ch.alpha = 0xFF;
-        for (lv_coord_t x = x1; x <= x2; x++) *p++ = color;
-    } else {
-        for (lv_coord_t x = x1; x <= x2; x++) lv_blend_px(p++, color, opa);
+        // Whole words: stored channel by channel the fill costs four stores a pixel.
+        const uint32_t word = color.full | 0xFF000000u;
+        for (lv_coord_t i = 0; i < n; i++) p[i].full = word;
+        return;
+    }
+    if (opa <= 2) return; // leaves every pixel alone, as lv_blend_px does
+    // lv_blend_px over opaque pixels, with the colour's share worked out once for the span.
+    const uint32_t ia = 255u - opa, b = color.ch.blue * opa, g = color.ch.green * opa, r = color.ch.red * opa;
+    for (lv_coord_t i = 0; i < n; i++) {
+        const uint32_t v = p[i].full;
+        if (v < 0xFF000000u) { // partly transparent: composited
+            lv_blend_px(p + i, color, opa);
+            continue;
+        }
+        p[i].full = 0xFF000000u | lv_udiv255(r + (v >> 16 & 0xFFu) * ia) << 16 |
+                    lv_udiv255(g + (v >> 8 & 0xFFu) * ia) << 8 | lv_udiv255(b + (v & 0xFFu) * ia);
     }
 }
 

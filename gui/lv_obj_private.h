@@ -133,6 +133,10 @@ void lv_draw_alpha_map(lv_draw_ctx_t *ctx, lv_coord_t x, lv_coord_t y, lv_coord_
 // The picture unscaled at `at`, scaled by zoom/256 about `at`'s corner plus pivot.
 void lv_draw_img_dsc(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_point_t *pivot, const lv_img_dsc_t *img,
                      uint16_t zoom, lv_opa_t opa, lv_color_t recolor, lv_opa_t recolor_opa);
+// The same through the scaling path whatever the zoom: the unscaled path must
+// give the very pixels this gives.
+void _lv_draw_img_dsc_scaled(lv_draw_ctx_t *ctx, const lv_area_t *at, const lv_point_t *pivot, const lv_img_dsc_t *img,
+                             uint16_t zoom, lv_opa_t opa, lv_color_t recolor, lv_opa_t recolor_opa);
 void lv_draw_text(lv_draw_ctx_t *ctx, const lv_area_t *box, const char *text, const lv_font_t *font,
                   lv_color_t color, lv_opa_t opa, lv_coord_t letter_space, lv_coord_t line_space,
                   lv_text_align_t align, bool wrap);

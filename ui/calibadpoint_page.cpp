@@ -64,12 +64,7 @@ void camera_work_timer(lv_timer_t *)
     buf_idx ^= 1;
     if (!img_dsc_cali || !alibadpoinpage.calibadpoint_page)
         return;
-    img_dsc_cali->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    img_dsc_cali->header.w = CALI_PIC_W;
-    img_dsc_cali->header.h = CALI_PIC_H;
-    img_dsc_cali->data_size = IR_CALI_IMG_BYTES;
-    img_dsc_cali->data = dst;
-    lv_img_set_src(alibadpoinpage.calibadpoint_page, img_dsc_cali);
+    ui_show_picture(alibadpoinpage.calibadpoint_page, img_dsc_cali, dst, CALI_PIC_W, CALI_PIC_H);
 }
 
 }  // namespace

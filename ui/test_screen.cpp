@@ -85,10 +85,6 @@ void camera_work_timer_test(lv_timer_t *)
         return;
     if (wait_ir_img_data(dst, IR_IMG_BYTES, kFrameWaitMs, true) != 0)
         return;
-    img_dsc_test->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    img_dsc_test->header.w = IR_SCREEN_W;
-    img_dsc_test->header.h = IR_SCREEN_H;
-    img_dsc_test->data_size = IR_IMG_BYTES;
     // The copy exchanged bytes 0 and 2: the picture's own first bytes are
     // those of the copy in that order.
     std::printf("ir_img_data[0] = %d, ir_img_data[1] = %d, ir_img_data[2] = %d, ir_img_data[3] = %d\n", dst[2],
@@ -96,8 +92,7 @@ void camera_work_timer_test(lv_timer_t *)
     std::printf("corrected_ir_img_data[0] = %d, corrected_ir_img_data[1] = %d, corrected_ir_img_data[2] = %d, "
                 "corrected_ir_img_data[3] = %d\n",
                 dst[0], dst[1], dst[2], dst[3]);
-    img_dsc_test->data = dst;
-    lv_img_set_src(img, img_dsc_test);
+    ui_show_picture(img, img_dsc_test, dst, IR_SCREEN_W, IR_SCREEN_H);
 }
 
 void btn_event_handler(lv_event_t *)

@@ -104,13 +104,8 @@ void camera_work_timer(lv_timer_t *)
     if (wait_ir_img_data(dst, IR_IMG_BYTES, kFrameWaitMs, true) != 0)
         return;
     buf_idx ^= 1;
-    img_dsc->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
-    img_dsc->header.w = IR_SCREEN_W;
-    img_dsc->header.h = IR_SCREEN_H;
-    img_dsc->data_size = IR_IMG_BYTES;
-    img_dsc->data = dst;
     if (home.main_bg)
-        lv_img_set_src(home.main_bg, img_dsc);
+        ui_show_picture(home.main_bg, img_dsc, dst, IR_SCREEN_W, IR_SCREEN_H);
 }
 
 void boot_animation_callback(lv_timer_t *)
@@ -179,6 +174,24 @@ void font_init(void)
 }
 
 void setup_timer(void) { clock_timer = lv_timer_create(update_time_callback, kClockPeriodMs, nullptr); }
+
+void ui_show_picture(lv_obj_t *img, lv_img_dsc_t *dsc, const uint8_t *pixels, lv_coord_t w, lv_coord_t h)
+{
+    dsc->header.cf = LV_IMG_CF_TRUE_COLOR_ALPHA;
+    dsc->header.w = static_cast<uint32_t>(w);
+    dsc->header.h = static_cast<uint32_t>(h);
+    dsc->data_size = static_cast<uint32_t>(w * h * 4);
+    dsc->data = pixels;
+    lv_img_set_src(img, dsc);
+    // The display's own 30 ms period would leave a picture that came sooner
+    // after the last redraw for a later pass, and the next pass of the frame
+    // timer waits for the next picture: that picture would never be seen.
+    // The display's timer runs after the frame timers in the same pass (older
+    // timers run later).
+    lv_disp_t *disp = lv_obj_get_disp(img);
+    if (disp && disp->refr_timer)
+        lv_timer_ready(disp->refr_timer);
+}
 
 void stop_frame_time(void)
 {

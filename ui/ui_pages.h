@@ -26,6 +26,9 @@ extern const unsigned clock_label_count;
 bool ui_switch_page(unsigned page);
 // The frame timer of the thermal view: created after its screen is loaded.
 void ui_frame_timer_start(void);
+// Puts a fetched w x h picture (B, G, R, A bytes) on an image widget through
+// `dsc` and has the display redraw in this pass of the timers.
+void ui_show_picture(lv_obj_t *img, lv_img_dsc_t *dsc, const uint8_t *pixels, lv_coord_t w, lv_coord_t h);
 // The thermal view's tear-down: frame timer first, then the page's own.
 void ui_home_teardown(void);
 

@@ -302,6 +302,30 @@ TEST_F(FramePass, ConsumerWaitIsTimedAndSwapsRedAndBlue)
     EXPECT_EQ(display[3], screen[3]);
 }
 
+// Every whole pixel of the requested length has red and blue exchanged, from
+// the vector blocks to a tail of single pixels; a trailing part of a pixel and
+// everything after the length stay as they were.
+TEST_F(GlueTest, FetchExchangesRedAndBlueOfEveryPixel)
+{
+    for (size_t i = 0; i < screen.size(); ++i)
+        screen[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    for (size_t len : {size_t{IR_IMG_BYTES}, size_t{4}, size_t{3}, size_t{17}, size_t{16 * 5 + 12}, size_t{64 * 3 + 20}}) {
+        SCOPED_TRACE(len);
+        std::vector<unsigned char> display(len + 8, 0x5A);
+        data_ready_flag = 1;
+        ASSERT_EQ(wait_ir_img_data(display.data(), len, 100, true), 0);
+        const size_t whole = len / 4 * 4;
+        for (size_t i = 0; i < whole; i += 4) {
+            ASSERT_EQ(display[i], screen[i + 2]) << "pixel " << i / 4;
+            ASSERT_EQ(display[i + 1], screen[i + 1]) << "pixel " << i / 4;
+            ASSERT_EQ(display[i + 2], screen[i]) << "pixel " << i / 4;
+            ASSERT_EQ(display[i + 3], screen[i + 3]) << "pixel " << i / 4;
+        }
+        for (size_t i = whole; i < display.size(); ++i)
+            ASSERT_EQ(display[i], 0x5A) << "byte " << i;
+    }
+}
+
 TEST_F(GlueTest, UnreadableUptimeEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

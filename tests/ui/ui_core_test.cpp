@@ -527,6 +527,54 @@ TEST_F(UiCore, FrameTimerShowsThePictureInTheDisplaysByteOrder)
     EXPECT_EQ(c.ch.blue, 10);
 }
 
+// The frame thread's side of the hand-off driven by the test: each picture is
+// published when the test says so.
+class UiCoreOwnPictures : public UiTest {
+protected:
+    bool pump_pictures() const override { return false; }
+    void publish(uint8_t r, uint8_t g, uint8_t b)
+    {
+        fill_picture(r, g, b);
+        pthread_mutex_lock(&buffer_mutex);
+        data_ready_flag = 1;
+        pthread_cond_signal(&data_ready);
+        pthread_mutex_unlock(&buffer_mutex);
+    }
+    // One pass of the timers `ms` after the last.
+    static void pass_after(uint32_t ms)
+    {
+        gui_backend_tick_advance(ms);
+        lv_timer_handler();
+    }
+};
+
+// Each picture the frame timer fetches is on the screen when that pass of the
+// timers ends, also when it came sooner after the last redraw than the
+// display's 30 ms period: the next pass waits for the next picture, so a
+// picture left for a later redraw would never be seen.
+TEST_F(UiCoreOwnPictures, EveryFetchedPictureIsDrawnInItsPass)
+{
+    ui_init();
+    gui_backend_run(2100);  // the boot screen's end: the thermal view with its frame timer
+    ASSERT_NE(ui_FRAMETimer, nullptr);
+    const struct {
+        uint32_t after_ms;
+        uint8_t r, g, b;
+    } pictures[] = {{5, 200, 50, 10}, {40, 10, 200, 50}, {20, 50, 10, 200}, {10, 90, 90, 90}};
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(p.after_ms);
+        publish(p.r, p.g, p.b);
+        const uint32_t flushes = gui_backend_flush_count();
+        pass_after(p.after_ms);
+        EXPECT_EQ(data_ready_flag, 0);  // fetched
+        EXPECT_EQ(gui_backend_flush_count(), flushes + 1);
+        const lv_color_t c = gui_backend_pixel(150, 190);  // where no overlay lies
+        EXPECT_EQ(c.ch.red, p.r);
+        EXPECT_EQ(c.ch.green, p.g);
+        EXPECT_EQ(c.ch.blue, p.b);
+    }
+}
+
 TEST_F(UiCore, BatterySymbolFollowsStatusAndLevel)
 {
     struct {
