@@ -5,6 +5,7 @@
 
 #include "ColorLayout.h"
 #include "NeonIntrinsics.h"
+#include "Palettes.h"
 
 namespace {
 
@@ -58,9 +59,13 @@ void Colorspace_Neon::InfraredPseudoColor(unsigned char *dst, unsigned char *src
     if (content) content->pst_dst_img->pixel_bytes = type == COLOR_RGBA8888 ? 4 : 3;
     if (w <= 0 || h <= 0) return;
 
+    // The words hold R, G, B, 255 in memory order whichever table they come from.
+    const bool blueFirst =
+        (type == COLOR_BGR888 || type == COLOR_RGB565) && palette >= 0 && palette < kBuiltinPaletteCount;
     uint32_t table[256];
     for (int y = 0; y < 256; ++y) {
-        const unsigned char bytes[4] = {pal[y][0], pal[y][1], pal[y][2], 255};
+        const unsigned char *e = blueFirst ? PseudoColorTableBGRA[palette * 256 + y] : pal[y];
+        const unsigned char bytes[4] = {e[blueFirst ? 2 : 0], e[1], e[blueFirst ? 0 : 2], 255};
         std::memcpy(&table[y], bytes, 4);
     }
     const int n = w * h;
@@ -74,7 +79,8 @@ void Colorspace_Neon::InfraredPseudoColor(unsigned char *dst, unsigned char *src
     // The last n % 8 pixels one by one, in the plain stage's layout.
     if (i < n) {
         write_color_layout(dst + step * i, n - i, 1, type, [&](int k) {
-            const unsigned char *c = pal[src[i + k]];
+            unsigned char c[4];
+            std::memcpy(c, &table[src[i + k]], 4);
             return ColorTriple{c[0], c[1], c[2]};
         });
     }
