@@ -29,8 +29,8 @@ public:
     // the frame's extremes; low/high the values where upRatio/downRatio per mille
     // of the pixels are reached from either end. The NEON twin also keeps the
     // frame's bins for its linear output pass.
-    virtual void GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src, int w,
-                 int h, int bins, int upRatio, int downRatio, int offset);
+    virtual void GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src,
+                         int w, int h, int bins, int upRatio, int downRatio, int offset);
     void DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, int up, int down, int brightness,
                          int contrast, int restrain, int frame, int *state, int maxGain, int offset);
     void DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
