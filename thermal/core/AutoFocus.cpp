@@ -35,6 +35,23 @@ constexpr int kFirstColumn = 64;
 constexpr int kLastColumn = 191;
 
 unsigned low32(uint64_t handle) { return static_cast<unsigned>(handle); }
+
+struct Span {
+    int first, last;
+};
+
+// The window's rows or columns in a frame of `size`: the fixed span where the
+// frame holds it (`reach` more pixels past it are read: the row below), else
+// the frame's middle half, starting at `lowest` at the earliest (the column to
+// the left). The fixed span lies wholly outside the device's 120 x 90 frames,
+// which would otherwise be measured as nothing at all.
+Span windowSpan(int size, int first, int last, int reach, int lowest)
+{
+    if (size > last + reach) {
+        return {first, last};
+    }
+    return {std::max(lowest, size / 4), std::min(size / 4 + size / 2 - 1, size - 1 - reach)};
+}
 }  // namespace
 
 AutoFocus::AutoFocus()
@@ -54,6 +71,7 @@ AutoFocus::AutoFocus()
       busy(0),
       m_edgeFlag(0),
       m_paraSaved(0),
+      m_signalSeen(false),
       m_logger(nullptr),
       m_registry(nullptr),
       m_cameraID(0),
@@ -248,14 +266,13 @@ int32_t AutoFocus::laplacianY16()
     porting_mutex_lock(m_mutex);
     int32_t sum = 0;
     if (m_frame != nullptr) {
-        // A frame smaller than the window is measured on the part of the
-        // window it has; reading r + 1 and x - 1 stays inside the copy.
-        const int lastRow = std::min(kLastRow, m_frameHeight - 2);
-        const int lastColumn = std::min(kLastColumn, m_frameWidth - 1);
-        for (int r = kFirstRow; r <= lastRow; ++r) {
+        // Reading r + 1 and x - 1 stays inside the copy.
+        const Span rows = windowSpan(m_frameHeight, kFirstRow, kLastRow, 1, 0);
+        const Span columns = windowSpan(m_frameWidth, kFirstColumn, kLastColumn, 0, 1);
+        for (int r = rows.first; r <= rows.last; ++r) {
             const short *row = m_frame + static_cast<size_t>(r) * m_frameWidth;
             const short *below = row + m_frameWidth;
-            for (int x = kFirstColumn; x <= lastColumn; ++x) {
+            for (int x = columns.first; x <= columns.last; ++x) {
                 const int d1 = below[x] - below[x - 1];
                 const int d2 = below[x] - row[x];
                 sum += (d1 < 0 ? -d1 : d1) + (d2 < 0 ? -d2 : d2);
@@ -269,6 +286,7 @@ int32_t AutoFocus::laplacianY16()
 uint32_t AutoFocus::AF_GetTotalValue()
 {
     const int32_t raw = laplacianY16();
+    m_signalSeen = m_signalSeen || raw > 0;
     if (sharp_value >= sharp_value_max) {
         sharp_value_max = sharp_value;
         diff_min_sharp_value_max = static_cast<uint16_t>((sharp_value_max & 0xFFFF) / 20);

@@ -68,7 +68,9 @@ public:
     void ReadData_AFPARA();
     void WriteData_AFPARA();
     void AF_GetParaStop(int loop, int status);
-    // The searches; each returns the status it ended with.
+    // The searches; each returns the status it ended with, or
+    // ITA_AUTOFOCUS_ERROR when no measurement of the search saw any detail
+    // (no frame, or a featureless one): the lens then stands anywhere.
     int AF_Auto_Simple(int mode);
     int AF_Auto(int mode);
 
@@ -106,7 +108,8 @@ public:
     const short *frameCopy() const { return m_frame; }
     int frameWidth() const { return m_frameWidth; }
     int frameHeight() const { return m_frameHeight; }
-    // Sharpness of the frame copy before scaling (0 without one).
+    // Sharpness of the frame copy before scaling (0 without one), over the
+    // fixed window, or over the middle half of a frame too small for it.
     int32_t laplacianY16();
 
 private:
@@ -142,6 +145,7 @@ private:
     std::atomic<uint8_t> busy;
     uint8_t m_edgeFlag;
     uint8_t m_paraSaved;
+    bool m_signalSeen;              // a measurement of the current search found detail
     CorvelLog *m_logger;
     const ITA_REGISTRY *m_registry;
     int m_cameraID;

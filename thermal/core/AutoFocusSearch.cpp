@@ -104,7 +104,14 @@ int AutoFocus::runSearch(Search &s, int searchMode)
         near = false;
         break;
     }
-    const int status = search(s, near);
+    m_signalSeen = false;
+    int status = search(s, near);
+    // A sharpness of 0 throughout is no peak found but no signal at all: the
+    // search's own status would read as focused at whatever edge it reached.
+    if (!m_signalSeen) {
+        status = ITA_AUTOFOCUS_ERROR;
+        CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "AutoFocus search without sharpness ret=%d", status);
+    }
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO,
         "[%s:%d] Auto Focus finish, status is %d, sharp_value is %d, sharp_value_max is %d, try_cnt_left is %d",
         __func__, __LINE__, status, static_cast<int>(sharp_value), static_cast<int>(sharp_value_max), s.tries);

@@ -140,16 +140,19 @@ int CInfraredAF::clampHall(int hall) const
 
 int CInfraredAF::tableAt(int distanceCm) const
 {
-    // The table has entries 0..1999: the clamp to 2000 cm and a negative
-    // reading both stay inside it.
-    return m_table[std::clamp(distanceCm, 0, kTableEntries - 1)];
+    // Only the entries the lens's table read gave are real, the rest of the
+    // 2,000 are zero (a lens position at no end of the travel): a distance past
+    // the last real entry takes that entry, as one past 20 m takes the 20 m one.
+    // A negative reading takes the first. Callers make sure there is an entry.
+    return m_table[std::clamp(distanceCm, 0, m_tableEntries - 1)];
 }
 
 int CInfraredAF::LDAF()
 {
     int distance = readDistanceCm();
     std::printf("LDAF 2,distance= %d cm\n", distance);
-    if (distance <= kLaserMinCm) {
+    // Without a lens table the laser distance says nothing about the lens.
+    if (distance <= kLaserMinCm || m_tableEntries == 0) {
         return CAF();
     }
     distance = std::min(distance, kLaserMaxCm);
@@ -216,6 +219,12 @@ int CInfraredAF::DiffCalibrateAF(int *out)
 int CInfraredAF::LaserCalibrateAF(int *out)
 {
     if (out == nullptr) {
+        return 0;
+    }
+    // No lens table, no offset to learn.
+    if (m_tableEntries == 0) {
+        m_laser.laser_diff = 0;
+        *out = 0;
         return 0;
     }
     const int table = tableAt(readDistanceCm());

@@ -5,6 +5,7 @@
 
 #include "ColorLayout.h"
 #include "NeonIntrinsics.h"
+#include "Palettes.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ void colour_eight(unsigned char *dst, const uint32_t *words, int type)
     }
 }
 
+// The 256 words of a palette, R, G, B, 255 in memory order, from entries
+// whose red and blue stand at bytes R and B.
+template <int R, int B>
+void fill_words(uint32_t table[256], const unsigned char (*entries)[4])
+{
+    for (int y = 0; y < 256; ++y) {
+        const unsigned char bytes[4] = {entries[y][R], entries[y][1], entries[y][B], 255};
+        std::memcpy(&table[y], bytes, 4);
+    }
+}
+
 int bytes_per_pixel(int type) { return type == COLOR_RGBA8888 ? 4 : (type == COLOR_RGB565 ? 2 : 3); }
 
 }  // namespace
@@ -58,10 +70,12 @@ void Colorspace_Neon::InfraredPseudoColor(unsigned char *dst, unsigned char *src
     if (content) content->pst_dst_img->pixel_bytes = type == COLOR_RGBA8888 ? 4 : 3;
     if (w <= 0 || h <= 0) return;
 
+    // BGR888 and RGB565 of a built-in palette read the blue-first table.
     uint32_t table[256];
-    for (int y = 0; y < 256; ++y) {
-        const unsigned char bytes[4] = {pal[y][0], pal[y][1], pal[y][2], 255};
-        std::memcpy(&table[y], bytes, 4);
+    if ((type == COLOR_BGR888 || type == COLOR_RGB565) && palette >= 0 && palette < kBuiltinPaletteCount) {
+        fill_words<2, 0>(table, PseudoColorTableBGRA + palette * 256);
+    } else {
+        fill_words<0, 2>(table, pal);
     }
     const int n = w * h;
     const int step = bytes_per_pixel(type);
@@ -73,8 +87,9 @@ void Colorspace_Neon::InfraredPseudoColor(unsigned char *dst, unsigned char *src
     }
     // The last n % 8 pixels one by one, in the plain stage's layout.
     if (i < n) {
+        const unsigned char *words = reinterpret_cast<const unsigned char *>(table);
         write_color_layout(dst + step * i, n - i, 1, type, [&](int k) {
-            const unsigned char *c = pal[src[i + k]];
+            const unsigned char *c = words + 4 * src[i + k];
             return ColorTriple{c[0], c[1], c[2]};
         });
     }

@@ -91,7 +91,7 @@ void ImageDimmer::DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, 
     const int gain = linear_gain(range, restrain, contrast, maxGain);
     const int base = brightness - (int)(((long long)mean * gain) / 1024);
     for (int y = min; y <= max; ++y) table[y + offset] = clamp_byte(base + ((long long)gain * y) / 1024);
-    if (w > 0 && h > 0) map_pixels(dst, src, w * h, table, offset);
+    if (w > 0 && h > 0) mapLinear(dst, src, w * h, table, offset);
 }
 
 void ImageDimmer::DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
@@ -234,6 +234,10 @@ void ImageDimmer::DRCPersonMedical(unsigned char *dst, short *src, int w, int h,
 
 void ImageDimmer::manualTone(unsigned char *dst, short *src, int w, int h, stIrPara *p) {
     DRCManualTone1(dst, src, w, p->manultone_ratio, h);
+}
+
+void ImageDimmer::mapLinear(unsigned char *dst, short *src, int n, const unsigned char *table, int offset) {
+    map_pixels(dst, src, n, table, offset);
 }
 
 void ImageDimmer::applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,

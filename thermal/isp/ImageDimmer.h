@@ -27,9 +27,10 @@ public:
 
     // hist must be cleared by the caller (16-bit counts, saturating). max/min are
     // the frame's extremes; low/high the values where upRatio/downRatio per mille
-    // of the pixels are reached from either end.
-    void GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src, int w,
-                 int h, int bins, int upRatio, int downRatio, int offset);
+    // of the pixels are reached from either end. The NEON twin also keeps the
+    // frame's bins for its linear output pass.
+    virtual void GetHist(unsigned short *hist, int *max, int *min, int *high, int *low, int *mean, short *src,
+                         int w, int h, int bins, int upRatio, int downRatio, int offset);
     void DRCLinearAutoBC(unsigned char *dst, short *src, int w, int h, int up, int down, int brightness,
                          int contrast, int restrain, int frame, int *state, int maxGain, int offset);
     void DRCPlatHistEqualize(unsigned char *dst, short *src, int w, int h, int plat, int up, int down,
@@ -45,6 +46,9 @@ protected:
     // of the frame's own span; the NEON twin maps the fixed window of the
     // parameters instead.
     virtual void manualTone(unsigned char *dst, short *src, int w, int h, stIrPara *p);
+    // The linear curve's pixel pass over the frame GetHist has just filed:
+    // dst[i] = table[src[i] + offset].
+    virtual void mapLinear(unsigned char *dst, short *src, int n, const unsigned char *table, int offset);
 
 private:
     void applyCurve(unsigned char *dst, short *src, int w, int h, stIrPara *p, int frame, int *state,

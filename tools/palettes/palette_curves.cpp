@@ -74,6 +74,15 @@ const Curve kCurves[kPaletteCount] = {
     {"amber", {{0, 0, 0, 0}, {96, 128, 64, 0}, {192, 255, 176, 0}, {255, 255, 240, 200}}},
 };
 
+// The second iron-red ramp, every sixteenth grey value given.
+const Curve kIronRedSecond = {
+    "iron red (second ramp)",
+    {{0, 0, 0, 32}, {16, 17, 0, 65}, {32, 34, 0, 97}, {48, 71, 0, 114}, {64, 109, 0, 131}, {80, 146, 0, 148},
+     {96, 183, 3, 159}, {112, 220, 45, 77}, {128, 255, 88, 0}, {144, 255, 130, 0}, {160, 255, 173, 0},
+     {176, 255, 215, 0}, {192, 255, 255, 4}, {208, 255, 255, 68}, {224, 255, 255, 131}, {240, 255, 255, 195},
+     {255, 255, 255, 255}}};
+constexpr int kIronRed = 2;
+
 // Monotone cubic Hermite interpolation (Fritsch-Carlson) of one channel.
 void interpolate_channel(const std::vector<double> &xs, const std::vector<double> &ys, double out[256]) {
     const size_t n = xs.size();
@@ -137,6 +146,20 @@ void palette_build_rgb(uint8_t out[kPaletteCount][256][4]) {
         const int band = y / 16;
         const int src = band == 15 ? 255 : band * 16 + 8;
         for (int i = 0; i < 4; ++i) out[kSteps][y][i] = out[kHotIron][src][i];
+    }
+}
+
+void palette_build_bgra(const uint8_t rgb[kPaletteCount][256][4], uint8_t out[kPaletteCount][256][4]) {
+    uint8_t second[256][4];
+    build_curve(kIronRedSecond, second);
+    for (int p = 0; p < kPaletteCount; ++p) {
+        const uint8_t(*from)[4] = p == kIronRed ? second : rgb[p];
+        for (int y = 0; y < 256; ++y) {
+            out[p][y][0] = from[y][2];
+            out[p][y][1] = from[y][1];
+            out[p][y][2] = from[y][0];
+            out[p][y][3] = 0;
+        }
     }
 }
 

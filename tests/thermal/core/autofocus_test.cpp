@@ -50,12 +50,11 @@ protected:
     }
 
     // A bench with the lens starting mid-travel and the scene in focus at `focus`.
-    void makeBench(double focus, double backlash = kBacklash)
+    void makeBench(double focus, double backlash = kBacklash, SimFocusScene::Config scene = {})
     {
         SimDcLens::Config lens;
         lens.travelMs = kTravel;
         lens.backlashMs = backlash;
-        SimFocusScene::Config scene;
         scene.focus = focus;
         bench = std::make_unique<SimMotorFocus>(lens, scene, porting_test::virtualClockUs);
         std::memset(&registry, 0, sizeof registry);
@@ -86,6 +85,27 @@ protected:
             gateClosed = closed;
         }
         gateCv.notify_all();
+    }
+
+    // The search's steps as logged: "phase status time_cnt", one a step.
+    std::vector<std::string> steps()
+    {
+        std::lock_guard<std::mutex> guard(logLock);
+        std::vector<std::string> out;
+        for (const std::string &line : lines) {
+            const size_t at = line.find("Auto Focus ");
+            const size_t status = line.find(", status is ");
+            const size_t time = line.find(", time_cnt is ");
+            if (at == std::string::npos || status == std::string::npos || time == std::string::npos) {
+                continue;
+            }
+            const size_t begin = at + 11;
+            std::string count = line.substr(time + 14);
+            count.erase(count.find_last_not_of("\r\n") + 1);
+            out.push_back(line.substr(begin, status - begin) + " " + line.substr(status + 12, time - status - 12) +
+                          " " + count);
+        }
+        return out;
     }
 
     bool logged(const std::string &text)
@@ -146,7 +166,7 @@ TEST_F(AutoFocusTest, InitialisationParksTheLensAtTheNearStop)
     EXPECT_TRUE(logged("Auto Focus initial , time_cnt is 300"));
 }
 
-TEST_F(AutoFocusTest, SharpnessSumsTheWindowAndStaysInsideSmallFrames)
+TEST_F(AutoFocusTest, SharpnessSumsTheWindowOrTheMiddleOfASmallerFrame)
 {
     makeBench(150.0);
     struct Case {
@@ -157,9 +177,10 @@ TEST_F(AutoFocusTest, SharpnessSumsTheWindowAndStaysInsideSmallFrames)
     const Case cases[] = {
         {192, 191, 1, 0, 96 * 128 / 2},   // smallest frame holding the window
         {256, 192, 0, 2, 96 * 128},       // row steps of 2
-        {150, 191, 1, 0, 96 * 86 / 2},    // window cut at the last column
-        {192, 120, 1, 1, 25 * 128},       // window cut at the second-to-last row
-        {120, 90, 3, 3, 0},               // the device's frame lies outside the window
+        {150, 191, 1, 0, 96 * 75 / 2},    // too narrow: the middle half, columns 37..111
+        {192, 120, 1, 1, 60 * 128},       // too low: the middle half, rows 30..89
+        {120, 90, 3, 3, 45 * 60 * 3},     // the device's frame: rows 22..66, columns 30..89
+        {1, 1, 3, 3, 0},                  // no pixel with a neighbour
     };
     EXPECT_EQ(af->laplacianY16(), 0) << "no frame yet";
     for (const Case &c : cases) {
@@ -211,16 +232,29 @@ TEST_F(AutoFocusTest, ValueHistoryAndMaximumFollowTheMeasurements)
 struct SearchCase {
     int mode;
     double focus;
+    int width = 256;
+    int height = 192;
 };
 
-void PrintTo(const SearchCase &c, std::ostream *os) { *os << "mode " << c.mode << ", focus at " << c.focus << " ms"; }
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << "mode " << c.mode << ", focus at " << c.focus << " ms, " << c.width << "x" << c.height;
+}
 
 class AutoFocusSearchTest : public AutoFocusTest, public ::testing::WithParamInterface<SearchCase> {};
+
+SimFocusScene::Config sceneOf(const SearchCase &c)
+{
+    SimFocusScene::Config scene;
+    scene.width = c.width;
+    scene.height = c.height;
+    return scene;
+}
 
 TEST_P(AutoFocusSearchTest, EndsNearTheScenesFocus)
 {
     const SearchCase c = GetParam();
-    makeBench(c.focus);
+    makeBench(c.focus, kBacklash, sceneOf(c));
     af->AF_Init();
     const int status = af->AF_Auto_Simple(c.mode);
     EXPECT_EQ(status, AutoFocus::kFocused);
@@ -232,7 +266,7 @@ TEST_P(AutoFocusSearchTest, EndsNearTheScenesFocus)
 TEST_P(AutoFocusSearchTest, FullVariantEndsThereTooAndClearsBusy)
 {
     const SearchCase c = GetParam();
-    makeBench(c.focus);
+    makeBench(c.focus, kBacklash, sceneOf(c));
     af->AF_Init();
     EXPECT_EQ(af->AF_Auto(c.mode), AutoFocus::kFocused);
     EXPECT_NEAR(bench->lens().positionMs(), c.focus, 20.0) << "mode " << c.mode;
@@ -241,11 +275,74 @@ TEST_P(AutoFocusSearchTest, FullVariantEndsThereTooAndClearsBusy)
 }
 
 // Mode 0 searches from the near stop towards far, mode 1 from the far stop
-// towards near; the peaks lie mid-travel, near either stop and at a stop.
+// towards near; the peaks lie mid-travel, near either stop and at a stop; on
+// the larger frames the window is measured, on the device's 120 x 90 its middle.
 INSTANTIATE_TEST_SUITE_P(Starts, AutoFocusSearchTest,
                          ::testing::Values(SearchCase{0, 150.0}, SearchCase{0, 60.0}, SearchCase{0, 230.0},
                                            SearchCase{0, 0.0}, SearchCase{1, 150.0}, SearchCase{1, 60.0},
-                                           SearchCase{1, 230.0}, SearchCase{1, 300.0}));
+                                           SearchCase{1, 230.0}, SearchCase{1, 300.0}, SearchCase{0, 150.0, 120, 90},
+                                           SearchCase{1, 60.0, 120, 90}, SearchCase{1, 230.0, 120, 90}));
+
+TEST_F(AutoFocusTest, SearchWithoutSharpnessFails)
+{
+    struct Case {
+        const char *what;
+        int mode;
+        bool frames;   // the bench hands its frames over
+        int contrast;  // of the scene's checkerboard
+    };
+    const Case cases[] = {
+        {"no frame", 0, false, 400},
+        {"featureless scene", 1, true, 0},
+        {"featureless scene, from the near stop", 0, true, 0},
+    };
+    for (const Case &c : cases) {
+        for (bool full : {false, true}) {
+            SimFocusScene::Config scene;
+            scene.contrast = c.contrast;
+            makeBench(150.0, kBacklash, scene);
+            if (!c.frames) {
+                bench->onFrame(nullptr);
+            }
+            {
+                std::lock_guard<std::mutex> guard(logLock);
+                lines.clear();
+            }
+            af->AF_Init();
+            EXPECT_EQ(full ? af->AF_Auto(c.mode) : af->AF_Auto_Simple(c.mode), ITA_AUTOFOCUS_ERROR) << c.what;
+            EXPECT_TRUE(logged("AutoFocus search without sharpness ret=-3011")) << c.what;
+            EXPECT_TRUE(logged("Auto Focus finish, status is -3011")) << c.what;
+            EXPECT_EQ(af->isBusy(), !full) << c.what;
+        }
+    }
+}
+
+// One search traced step by step on the scene's known profile (in focus at
+// 30 ms of 300, no slack), from the far stop towards near: four warm-up steps
+// pass the peak, the first judged step finds the values falling, three steps
+// go back towards far, and the search towards far warms up again, reaches the
+// far stop, steps off it and ends.
+TEST_F(AutoFocusTest, TraceOfASearchThatTurnsRound)
+{
+    makeBench(30.0, 0.0);
+    af->AF_Init();
+    {
+        std::lock_guard<std::mutex> guard(logLock);
+        lines.clear();
+    }
+    EXPECT_EQ(af->AF_Auto_Simple(1), AutoFocus::kFocused);
+    // Phase, status, time_cnt of every step.
+    const std::vector<std::string> expected = {
+        "will begin 255 10", "will begin 255 20", "will begin 255 30", "will begin 255 40",
+        "get near 255 50",   // 376 > 320 > ...: falling
+        "near2far 254 40",   "near2far 254 30",   "near2far 254 20",
+        "will begin 250 10", "will begin 250 0",  "will begin 250 0",  "will begin 250 0",
+        "get far 250 0",     // at the far stop
+        "FAR_EDGE 246 10",
+    };
+    EXPECT_EQ(steps(), expected);
+    EXPECT_DOUBLE_EQ(bench->lens().positionMs(), 10.0);
+}
 
 TEST_F(AutoFocusTest, CalibrationLearnsTheStopStepsAndStoresThem)
 {

@@ -127,6 +127,57 @@ INSTANTIATE_TEST_SUITE_P(Contrast, FocusTest,
                                            FocusCase{false, 20000, 16000, 0, 150},
                                            FocusCase{false, 20000, 23000, 0, 150}));
 
+TEST_F(LaserAFTest, ShortOrMissingTableStillFocuses)
+{
+    // A table read that gives fewer than 2,000 entries: a distance past its
+    // last entry takes that entry (the scene is put in focus there), a distance
+    // within it its own; without any entry contrast focusing runs.
+    struct Case {
+        const char *what;
+        int entries;
+        int distanceMm;
+        int start;
+        bool focusAtLastEntry;
+    };
+    const Case cases[] = {
+        {"past the last of 500 entries, from near", 500, 10000, 14000, true},
+        {"past the last of 500 entries, from far", 500, 10000, 23000, true},
+        {"within 500 entries", 500, 3000, 14000, false},
+        {"no table, from near", 0, 3000, 14000, false},
+        {"no table, from far", 0, 3000, 22000, false},
+    };
+    for (const Case &c : cases) {
+        SimHallLens::Config config;
+        config.tableEntries = c.entries;
+        config.distanceMm = c.distanceMm;
+        config.start = c.start;
+        config.hysteresis = {200};
+        if (c.focusAtLastEntry) {
+            config.tableOffset =
+                SimHallLens::tableHall(config, c.entries - 1) - SimHallLens::tableHall(config, c.distanceMm / 10);
+        }
+        make(config);
+        setHysteresis(200);
+        ASSERT_EQ(af->tableEntries(), c.entries) << c.what;
+        EXPECT_EQ(af->LDAF(), 0) << c.what;
+        EXPECT_NEAR(lens->opticalPosition(), lens->focusHall(), kTolerance) << c.what;
+    }
+}
+
+TEST_F(LaserAFTest, LaserCalibrationWithoutATableLearnsNothing)
+{
+    SimHallLens::Config config;
+    config.tableEntries = 0;
+    make(config);
+    ITA_FOCUS_LASER_CFG laser{500, 900, 200, 1000, 300};
+    ASSERT_EQ(af->FocusLaserInfoset(&laser), 0);
+    int out = -1;
+    EXPECT_EQ(af->LaserCalibrateAF(&out), 0);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(af->laserDiff(), 0);
+    EXPECT_EQ(lens->moves(), 0) << "no sweeps against a table that is not there";
+}
+
 TEST_F(LaserAFTest, TargetsStayWithinTheLensLimits)
 {
     SimHallLens::Config config;

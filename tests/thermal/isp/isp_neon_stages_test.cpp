@@ -21,6 +21,7 @@
 #include "RemoveStripe_Neon.h"
 #include "SpaceFilter_Neon.h"
 #include "picture_stage_fixture.h"
+#include "porting.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ std::vector<int> greyTable(int std)
 
 // ---------------------------------------------------------------- colour
 
+// The blue-first types of the built-in iron red take the second ramp.
+bool secondIronRed(int type, int palette)
+{
+    return palette == 2 && (type == COLOR_BGR888 || type == COLOR_RGB565);
+}
+
 TEST(NeonColour, EqualsThePlainStageInEveryTypeAndPalette)
 {
     std::vector<unsigned char> custom(2 * 1024);
@@ -69,27 +76,62 @@ TEST(NeonColour, EqualsThePlainStageInEveryTypeAndPalette)
                                           &fa.content, true, custom.data());
                 neon.InfraredPseudoColor(b.data(), const_cast<unsigned char *>(grey.data()), s.h, s.w, palette, type,
                                          &fb.content, true, custom.data());
-                ASSERT_EQ(a, b) << name(s) << " type " << type << " palette " << palette;
                 ASSERT_EQ(fa.dst.pixel_bytes, fb.dst.pixel_bytes) << type;
+                if (secondIronRed(type, palette)) {
+                    ASSERT_TRUE(std::equal(a.begin() + bytes, a.end(), b.begin() + bytes)) << "store past the end";
+                    continue;
+                }
+                ASSERT_EQ(a, b) << name(s) << " type " << type << " palette " << palette;
             }
         }
     }
 }
 
-TEST(NeonColour, IronRedUsesThePlainPalette)
+// Grey value -> R, G, B of the second iron-red ramp at every sixteenth row.
+struct RampRow {
+    int grey;
+    unsigned char r, g, b;
+};
+const RampRow kSecondIronRed[] = {
+    {0, 0, 0, 32},      {16, 17, 0, 65},    {32, 34, 0, 97},     {48, 71, 0, 114},    {64, 109, 0, 131},
+    {80, 146, 0, 148},  {96, 183, 3, 159},  {112, 220, 45, 77},  {128, 255, 88, 0},   {144, 255, 130, 0},
+    {160, 255, 173, 0}, {176, 255, 215, 0}, {192, 255, 255, 4},  {208, 255, 255, 68}, {224, 255, 255, 131},
+    {240, 255, 255, 195}, {255, 255, 255, 255},
+};
+
+TEST(NeonColour, IronRedInBgr888AndRgb565IsTheSecondRamp)
 {
-    // One palette for both sets: grey 128 of the iron-red palette is the plain
-    // stage's colour in BGR888 too.
-    unsigned char grey[9] = {128, 128, 128, 128, 128, 128, 128, 128, 128};
-    unsigned char bgr[27] = {}, rgb[27] = {};
+    // Each row's grey fills a frame of 13 pixels: vector lanes and the tail.
     Colorspace_Neon neon;
-    neon.InfraredPseudoColor(bgr, grey, 1, 9, 2, COLOR_BGR888, nullptr, false, nullptr);
-    neon.InfraredPseudoColor(rgb, grey, 1, 9, 2, COLOR_RGB888, nullptr, false, nullptr);
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(bgr[3 * i], rgb[3 * i + 2]) << i;
-        EXPECT_EQ(bgr[3 * i + 1], rgb[3 * i + 1]) << i;
-        EXPECT_EQ(bgr[3 * i + 2], rgb[3 * i]) << i;
+    for (const RampRow &row : kSecondIronRed) {
+        std::vector<unsigned char> grey(13, static_cast<unsigned char>(row.grey));
+        std::vector<unsigned char> bgr(3 * 13), rgb565(2 * 13);
+        neon.InfraredPseudoColor(bgr.data(), grey.data(), 1, 13, 2, COLOR_BGR888, nullptr, false, nullptr);
+        neon.InfraredPseudoColor(rgb565.data(), grey.data(), 1, 13, 2, COLOR_RGB565, nullptr, false, nullptr);
+        const unsigned word = ((row.r >> 3) << 11) | ((row.g >> 2) << 5) | (row.b >> 3);
+        for (int i = 0; i < 13; ++i) {
+            ASSERT_EQ(bgr[3 * i], row.b) << "grey " << row.grey << " pixel " << i;
+            ASSERT_EQ(bgr[3 * i + 1], row.g) << "grey " << row.grey << " pixel " << i;
+            ASSERT_EQ(bgr[3 * i + 2], row.r) << "grey " << row.grey << " pixel " << i;
+            ASSERT_EQ(rgb565[2 * i] | rgb565[2 * i + 1] << 8, word) << "grey " << row.grey << " pixel " << i;
+        }
     }
+}
+
+TEST(NeonColour, IronRedBgr888DiffersFromThePlainStageBetweenItsEnds)
+{
+    // One pixel per grey value: the blue-first ramp reaches its reds earlier,
+    // so from grey 33 to 254 no colour is the plain stage's; both ramps share
+    // their black-blue start and their white end.
+    std::vector<unsigned char> grey(256);
+    for (int y = 0; y < 256; ++y) grey[y] = static_cast<unsigned char>(y);
+    std::vector<unsigned char> a(3 * 256), b(3 * 256);
+    Colorspace().InfraredPseudoColor(a.data(), grey.data(), 1, 256, 2, COLOR_BGR888, nullptr, false, nullptr);
+    Colorspace_Neon().InfraredPseudoColor(b.data(), grey.data(), 1, 256, 2, COLOR_BGR888, nullptr, false, nullptr);
+    auto same = [&](int y) { return std::equal(a.begin() + 3 * y, a.begin() + 3 * y + 3, b.begin() + 3 * y); };
+    EXPECT_TRUE(same(0));
+    EXPECT_TRUE(same(255));
+    for (int y = 33; y <= 254; ++y) EXPECT_FALSE(same(y)) << "grey " << y;
 }
 
 TEST(NeonColour, PseudoColorMapRunsTheNeonPath)
@@ -142,24 +184,180 @@ TEST(NeonCompression, ManualToneMapsTheParameterWindow)
     }
 }
 
+// Value spans of the compression frames: a scene's narrow span and the whole
+// 16-bit range (bins 0 and 65535 at the offset 32768).
+const std::pair<int, int> kSpans[] = {{8000, 9000}, {-32768, 32767}};
+
 TEST(NeonCompression, OtherMethodsEqualThePlainStage)
 {
     for (Size s : kSizes) {
-        for (int type : {0, 1, 2, 4}) {
-            PictureFrame a(s.w, s.h), b(s.w, s.h);
-            const std::vector<short> y16 = randomFrame<short>(s.w * s.h, 8000, 9000, s.w + type);
-            std::copy(y16.begin(), y16.end(), a.srcY16.begin());
-            std::copy(y16.begin(), y16.end(), b.srcY16.begin());
-            stIrPara pa = picture_device_para(), pb = pa;
-            pa.drt_type = pb.drt_type = type;
-            int sa = 0, sb = 0;
+        for (auto [lo, hi] : kSpans) {
+            for (int type : {0, 1, 2, 4}) {
+                PictureFrame a(s.w, s.h), b(s.w, s.h);
+                const std::vector<short> y16 = randomFrame<short>(s.w * s.h, lo, hi, s.w + type);
+                std::copy(y16.begin(), y16.end(), a.srcY16.begin());
+                std::copy(y16.begin(), y16.end(), b.srcY16.begin());
+                stIrPara pa = picture_device_para(), pb = pa;
+                pa.drt_type = pb.drt_type = type;
+                int sa = 0, sb = 0;
+                ImageDimmer plain;
+                ImageDimmer_Neon neon;
+                plain.ModelDRT(&a.content, &pa, 1, &sa, 4, 32768);
+                neon.ModelDRT(&b.content, &pb, 1, &sb, 4, 32768);
+                ASSERT_EQ(a.dstY8, b.dstY8) << name(s) << " type " << type << " from " << lo;
+                EXPECT_EQ(sa, sb);
+            }
+        }
+    }
+}
+
+TEST(NeonCompression, HistogramEqualsThePlainOneAndFilesEveryBin)
+{
+    struct Case {
+        const char *name;
+        int lo, hi;       // values
+        int up, down;     // per mille
+        int offset, bins;
+    };
+    const Case cases[] = {
+        {"device", 8000, 9000, 1, 1, 32768, 65536},
+        {"whole range", -32768, 32767, 1, 1, 32768, 65536},
+        {"nothing discarded", 100, 120, 0, 0, 32768, 65536},
+        {"half discarded", 100, 120, 500, 500, 32768, 65536},
+        {"all discarded", 100, 120, 1000, 1000, 32768, 65536},
+        {"single value", 77, 77, 1, 1, 32768, 65536},
+        {"negatives below the first bin", -300, 300, 1, 1, 0, 65536},
+        {"values above the last bin", 0, 5000, 1, 1, 0, 4096},
+    };
+    for (Size s : kSizes) {
+        for (const Case &c : cases) {
+            const int n = s.w * s.h;
+            std::vector<short> y16 = randomFrame<short>(n, c.lo, c.hi, n + c.up);
+            std::vector<unsigned short> ha(c.bins), hb(c.bins);
+            int a[6], b[6];
             ImageDimmer plain;
             ImageDimmer_Neon neon;
-            plain.ModelDRT(&a.content, &pa, 1, &sa, 4, 32768);
-            neon.ModelDRT(&b.content, &pb, 1, &sb, 4, 32768);
-            ASSERT_EQ(a.dstY8, b.dstY8) << name(s) << " type " << type;
-            EXPECT_EQ(sa, sb);
+            plain.GetHist(ha.data(), &a[0], &a[1], &a[2], &a[3], &a[4], y16.data(), s.w, s.h, c.bins, c.up, c.down,
+                          c.offset);
+            neon.GetHist(hb.data(), &b[0], &b[1], &b[2], &b[3], &b[4], y16.data(), s.w, s.h, c.bins, c.up, c.down,
+                         c.offset);
+            const std::string where = std::string(c.name) + " " + name(s);
+            ASSERT_EQ(std::vector<int>(a, a + 5), std::vector<int>(b, b + 5)) << where;
+            ASSERT_EQ(ha, hb) << where;
+            ASSERT_EQ(neon.y16WorkCount(), n) << where;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(neon.y16Work()[i], std::clamp(y16[i] + c.offset, 0, c.bins - 1)) << where << " at " << i;
         }
+    }
+}
+
+TEST(NeonCompression, HistogramCountsSaturateAsInThePlainStage)
+{
+    // 70,000 pixels of one value: the 16-bit count stops at 65535.
+    const int w = 350, h = 200;
+    std::vector<short> y16(w * h, 1234);
+    y16[5] = 1300;
+    std::vector<unsigned short> ha(65536), hb(65536);
+    int a[6], b[6];
+    ImageDimmer().GetHist(ha.data(), &a[0], &a[1], &a[2], &a[3], &a[4], y16.data(), w, h, 65536, 1, 1, 32768);
+    ImageDimmer_Neon().GetHist(hb.data(), &b[0], &b[1], &b[2], &b[3], &b[4], y16.data(), w, h, 65536, 1, 1, 32768);
+    EXPECT_EQ(hb[1234 + 32768], 65535);
+    EXPECT_EQ(ha, hb);
+    EXPECT_EQ(std::vector<int>(a, a + 5), std::vector<int>(b, b + 5));
+}
+
+TEST(NeonCompression, WorkBufferIsTakenOnceByTheHistogramCurves)
+{
+    struct Case {
+        int firstType;   // the curve of the first frame
+        bool taken;      // takes the work buffer
+        const char *printed;
+    };
+    const Case cases[] = {
+        {0, true, ""},                  // linear: taken without a word
+        {1, true, "y16 malloc !!! "},   // plateau
+        {2, true, "y16 malloc !!! "},   // mix
+        {3, false, ""},                 // manual tone: no histogram
+        {4, false, ""},                 // person-medical: its own histogram
+    };
+    for (const Case &c : cases) {
+        const int w = 13, h = 5, n = w * h;
+        const int32_t tag0 = g_memArray[0];
+        {
+            ImageDimmer_Neon neon;
+            const int32_t built = g_memArray[0];  // the curve tables
+            PictureFrame f(w, h);
+            const std::vector<short> y16 = randomFrame<short>(n, 8000, 9000, 3);
+            std::copy(y16.begin(), y16.end(), f.srcY16.begin());
+            stIrPara p = picture_device_para();
+            p.drt_type = c.firstType;
+            int state = 0;
+            ::testing::internal::CaptureStdout();
+            neon.ModelDRT(&f.content, &p, 1, &state, 4, 32768);
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed) << c.firstType;
+            EXPECT_EQ(neon.y16Work() != nullptr, c.taken) << c.firstType;
+            if (c.taken) {
+                EXPECT_EQ(g_memArray[0] - built, n * 2) << "tag 0, the first frame's size";
+            }
+            // Later frames of every type keep the buffer and print nothing.
+            const unsigned short *kept = neon.y16Work();
+            for (int type : {2, 1, 0}) {
+                p.drt_type = type;
+                ::testing::internal::CaptureStdout();
+                neon.ModelDRT(&f.content, &p, 1, &state, 4, 32768);
+                const std::string out = ::testing::internal::GetCapturedStdout();
+                EXPECT_EQ(out, !c.taken && type == 2 ? "y16 malloc !!! " : "") << c.firstType << " then " << type;
+            }
+            if (c.taken) {
+                EXPECT_EQ(neon.y16Work(), kept);
+            }
+            EXPECT_EQ(neon.y16WorkCount(), n);
+        }
+        EXPECT_EQ(g_memArray[0], tag0) << "released with the stage";
+    }
+}
+
+TEST(NeonCompression, LinearPassReadsTheFiledBins)
+{
+    // The histogram files each pixel's Y16 + 32768; the linear curve's pixel
+    // pass maps those bins: the result is the plain stage's for any frame,
+    // however its values lie in the groups of eight.
+    const int w = 29, h = 7, n = w * h;
+    PictureFrame a(w, h), b(w, h);
+    for (int i = 0; i < n; ++i) a.srcY16[i] = b.srcY16[i] = static_cast<short>(i % 3 == 0 ? -32768 + i : 32767 - i);
+    stIrPara p = picture_device_para();
+    int sa = 0, sb = 0;
+    ImageDimmer plain;
+    ImageDimmer_Neon neon;
+    plain.ModelDRT(&a.content, &p, 1, &sa, 4, 32768);
+    neon.ModelDRT(&b.content, &p, 1, &sb, 4, 32768);
+    EXPECT_EQ(a.dstY8, b.dstY8);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(neon.y16Work()[i], static_cast<unsigned short>(b.srcY16[i] + 32768)) << i;
+}
+
+TEST(NeonCompression, DetailEnhancementWithAHistogramCurveEqualsThePlainStage)
+{
+    const int w = 29, h = 7, n = w * h;
+    std::vector<int> pos(9);
+    SpaceFilter().GetGuassPosWeightTable(pos.data(), 3, 3, 5);
+    const std::vector<short> src = randomFrame<short>(n, 8000, 8400, 11);
+    for (int type : {0, 1, 2}) {
+        std::vector<unsigned char> out[2];
+        ImageDimmer plain;
+        ImageDimmer_Neon neon;
+        ImageDimmer *stages[2] = {&plain, &neon};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<short> in = src, detail(n), baseY16(n), pad((w + 15) * (h + 15));
+            std::vector<unsigned char> baseY8(n);
+            out[k].assign(n, 0);
+            stIrPara p = picture_device_para();
+            p.drt_type = type;
+            int state = 0;
+            stages[k]->FixedPointIIE(out[k].data(), in.data(), w, h, &p, pos.data(), detail.data(), baseY8.data(),
+                                     baseY16.data(), pad.data(), 1, &state, 4, 32768);
+        }
+        EXPECT_EQ(out[0], out[1]) << "type " << type;
+        EXPECT_EQ(neon.y16WorkCount(), n) << "type " << type;
     }
 }
 

@@ -127,6 +127,39 @@ TEST(ZoomY16Bicubic, ConstantImageDoubled)
     EXPECT_EQ(ints(dst), withBorders(16, 16, 2, 4, doubled100));
 }
 
+// At a factor f that is not whole the far border, ceil(2f) wide, is narrower
+// than twice the near one, ceil(f): every row and column the interior reaches
+// is computed, and exactly the border ones repeat it.
+TEST(ZoomY16Bicubic, BordersOfAFactorThatIsNotWhole)
+{
+    struct Case {
+        int src, dst;    // square images
+        int near, far;   // ceil(f), ceil(2f)
+    };
+    const Case cases[] = {{8, 12, 2, 3}, {8, 20, 3, 5}, {16, 20, 2, 3}, {12, 30, 3, 5}};
+    for (const Case &c : cases) {
+        // A ramp in both directions: neighbouring computed rows and columns differ.
+        std::vector<short> src(c.src * c.src), dst(c.dst * c.dst);
+        for (int y = 0; y < c.src; ++y)
+            for (int x = 0; x < c.src; ++x) src[y * c.src + x] = static_cast<short>(100 * x + 1000 * y);
+        ASSERT_EQ(ZoomY16().bicubic_y16(dst.data(), src.data(), c.src, c.src, c.dst, c.dst), ITA_OK) << c.dst;
+        const int n = c.dst;
+        auto at = [&](int row, int col) { return static_cast<int>(dst[row * n + col]); };
+        const int mid = n / 2;
+        for (int k = 0; k < n; ++k) {
+            // Column k of the middle row, row k of the middle column.
+            const int col = k < c.near ? c.near : (k >= n - c.far ? n - c.far - 1 : k);
+            EXPECT_EQ(at(mid, k), at(mid, col)) << c.src << "->" << c.dst << " column " << k;
+            EXPECT_EQ(at(k, mid), at(col, mid)) << c.src << "->" << c.dst << " row " << k;
+        }
+        // The outermost computed ones are not copies of their neighbours.
+        EXPECT_LT(at(mid, n - c.far - 2), at(mid, n - c.far - 1)) << c.src << "->" << c.dst;
+        EXPECT_LT(at(n - c.far - 2, mid), at(n - c.far - 1, mid)) << c.src << "->" << c.dst;
+        EXPECT_LT(at(mid, c.near), at(mid, c.near + 1)) << c.src << "->" << c.dst;
+        EXPECT_LT(at(c.near, mid), at(c.near + 1, mid)) << c.src << "->" << c.dst;
+    }
+}
+
 // The work image is the pipeline's memory (tag 0): held only while the scaler
 // runs, and without it the scaler reports it and writes nothing.
 TEST(ZoomY16Bicubic, WorkImageComesFromThePipelinesMemory)

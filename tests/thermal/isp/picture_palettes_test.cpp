@@ -23,7 +23,9 @@ namespace {
 
 TEST(PicturePalettes, CommittedTablesAreTheGeneratorOutput) {
     static uint8_t rgb[kPaletteCount][256][4];
+    static uint8_t bgra[kPaletteCount][256][4];
     palette_build_rgb(rgb);
+    palette_build_bgra(rgb, bgra);
     for (int p = 0; p < kPaletteCount; ++p)
         for (int y = 0; y < 256; ++y) {
             uint8_t yuv[4];
@@ -31,6 +33,7 @@ TEST(PicturePalettes, CommittedTablesAreTheGeneratorOutput) {
             for (int i = 0; i < 4; ++i) {
                 ASSERT_EQ(PseudoColorTable[p * 256 + y][i], rgb[p][y][i]) << palette_name(p) << " " << y;
                 ASSERT_EQ(PseudoColorTableYUV[p * 256 + y][i], yuv[i]) << palette_name(p) << " " << y;
+                ASSERT_EQ(PseudoColorTableBGRA[p * 256 + y][i], bgra[p][y][i]) << palette_name(p) << " " << y;
             }
         }
 }
