@@ -122,9 +122,11 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
                                          &ir_center_temp);
     result = rc;
     const uint64_t point_us = now_us() - start;
-    // A conversion the library refuses gives no centre at all; like a centre
-    // colder than the scene can be, it means the correction is stale.
-    if (rc != ITA_OK || ir_center_temp < kColdCenterC)
+    // A centre colder than the scene can be means the correction is stale. A
+    // refused conversion says nothing about the correction: without a usable
+    // package every conversion fails, and a NUC asked for on each of them
+    // cycled the shutter every few seconds and froze the picture each time.
+    if (rc == ITA_OK && ir_center_temp < kColdCenterC)
         request_nuc();
 
     uint64_t matrix_us = 0;

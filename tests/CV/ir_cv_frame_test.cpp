@@ -146,7 +146,7 @@ struct CentreCase {
 
 class CentreNuc : public FramePass, public ::testing::WithParamInterface<CentreCase> {};
 
-TEST_P(CentreNuc, ColdOrFailedCentreAsksForANucAtOnce)
+TEST_P(CentreNuc, OnlyAConvertedColdCentreAsksForANucAtOnce)
 {
     ita_script.pointResult = GetParam().rc;
     ita_script.pointTemp = GetParam().temp;
@@ -159,7 +159,9 @@ TEST_P(CentreNuc, ColdOrFailedCentreAsksForANucAtOnce)
 INSTANTIATE_TEST_SUITE_P(Table, CentreNuc,
                          ::testing::Values(CentreCase{"minus_25", ITA_OK, -25.0f, 1},
                                            CentreCase{"minus_20_is_not_cold", ITA_OK, -20.0f, 0},
-                                           CentreCase{"conversion_failed", ITA_INVALID_Y16_ERROR, 25.0f, 1},
+                                           // A refused conversion says nothing of the correction.
+                                           CentreCase{"conversion_failed", ITA_INVALID_Y16_ERROR, 25.0f, 0},
+                                           CentreCase{"conversion_failed_cold", ITA_INVALID_Y16_ERROR, -25.0f, 0},
                                            CentreCase{"room", ITA_OK, 22.0f, 0}),
                          CaseName());
 
