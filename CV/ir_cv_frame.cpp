@@ -92,8 +92,11 @@ void request_nuc() { ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc); }
 void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
 {
     const uint64_t start = now_us();
+    // At the distance the library converts the centre point at: a matrix
+    // measured at another distance put the maximum below the centre of a
+    // uniform scene.
     ITA_RESULT rc = ITA_MeasureTempMatrix(instance, pResult.y16Data, IR_WIDTH, IR_HEIGHT, 0, 0, IR_WIDTH, IR_HEIGHT,
-                                          0.5f, t->rate.method, tempMatrix, IR_MATRIX_FLOATS);
+                                          measure_distance_m.load(), t->rate.method, tempMatrix, IR_MATRIX_FLOATS);
     result = rc;
     t->last_cost_us = now_us() - start;
     *matrix_us = t->last_cost_us;

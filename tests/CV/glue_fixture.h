@@ -27,6 +27,7 @@ protected:
         g_manager.held_idx = -1;
         instance = ita_script.handle;
         auto_temp_range = 0;
+        measure_distance_m = 0.5f;
         shutter_open = 0;
         shutter_closing_flag = 0;
         is_calibadpoint = 0;

@@ -165,6 +165,34 @@ INSTANTIATE_TEST_SUITE_P(Table, CentreNuc,
                                            CentreCase{"room", ITA_OK, 22.0f, 0}),
                          CaseName());
 
+// The matrix is measured at the distance the centre point is converted at:
+// the one the library took from the settings.
+TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
+{
+    struct {
+        const char *what;
+        ITA_RESULT accepted;
+        float metres;
+        float measured;
+    } const cases[] = {
+        {"taken", ITA_OK, 3.0f, 3.0f},
+        {"already in force", ITA_INACTIVE_CALL, 1.25f, 1.25f},
+        {"refused by the library", ITA_ARG_OUT_OF_RANGE, 20000.0f, 1.25f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ita_script.otherResult = c.accepted;
+        printed([&] { set_distance(c.metres); });
+        ita_script.otherResult = ITA_OK;
+        ita_script.calls.clear();
+        pass();
+        const auto &calls = ita_script.calls;
+        auto it = std::find_if(calls.begin(), calls.end(), [](auto &k) { return k.fn == "ITA_MeasureTempMatrix"; });
+        ASSERT_NE(it, calls.end());
+        EXPECT_FLOAT_EQ(it->fvalue, c.measured);
+    }
+}
+
 TEST_F(FramePass, UptimeClockAsksForNucs)
 {
     set_uptime(160.0);
