@@ -123,12 +123,16 @@ void update_meter_reading(void)
 {
     if (!bottom_toolbar.voltage_label)
         return;
-    if (dvom.numerical_state != DVOM_STATE_NUMBER && dvom.numerical_state < DVOM_STATES_COUNT)
-        lv_label_set_text(bottom_toolbar.voltage_label, numerical_state_str[dvom.numerical_state]);
+    // One consistent copy: the receive thread decodes into the record
+    // meanwhile, and a value and a unit read apart can come from two frames.
+    _dvom_obj d;
+    dvom_snapshot(&d);
+    if (d.numerical_state != DVOM_STATE_NUMBER && d.numerical_state < DVOM_STATES_COUNT)
+        lv_label_set_text(bottom_toolbar.voltage_label, numerical_state_str[d.numerical_state]);
     else
-        lv_label_set_text_fmt(bottom_toolbar.voltage_label, "%.*f", dvom.current.decimal_point, dvom.current.value);
-    if (dvom.current.unit_ < DVOM_UNITS_COUNT)
-        lv_label_set_text(bottom_toolbar.label_voltage_unit, unit_str[dvom.current.unit_]);
+        lv_label_set_text_fmt(bottom_toolbar.voltage_label, "%.*f", d.current.decimal_point, d.current.value);
+    if (d.current.unit_ < DVOM_UNITS_COUNT)
+        lv_label_set_text(bottom_toolbar.label_voltage_unit, unit_str[d.current.unit_]);
 }
 
 void save_pic_event_cb(lv_timer_t *timer)
