@@ -94,7 +94,14 @@ void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height)
 
 int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int height, int quality)
 {
-    if (!filename || !bgra_data || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
+    const s_temp_info readout = GetTemperature(false, false, Point{0, 0}, Point{0, 0}, Point{0, 0});
+    return save_jpeg_reading(filename, bgra_data, width, height, quality, &readout);
+}
+
+int save_jpeg_reading(const char *filename, const uint8_t *bgra_data, int width, int height, int quality,
+                      const s_temp_info *readout)
+{
+    if (!filename || !bgra_data || !readout || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
         height > JPEG_MAX_DIMENSION) {
         std::fprintf(stderr, "save_jpeg: invalid picture\n");
         return -1;
@@ -111,11 +118,12 @@ int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int hei
     if (rc != 0)
         return -1;
     std::printf("保存文件 %s 成功\n", filename);
-    if (save_jpeg_date(filename) != 0) {
+    if (save_jpeg_date_of(filename, readout) != 0) {
         // A picture without its trailer would show picture bytes as a
         // measurement: the capture fails as a whole.
         unlink(path.c_str());
         return -1;
     }
+    read_jpeg_date(filename);
     return 0;
 }

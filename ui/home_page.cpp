@@ -528,7 +528,9 @@ void Show_home_main_win(void)
     sdcard_timer = lv_timer_create(sdcard_detect, kCardPollMs, nullptr);
 }
 
-void home_page_timer_cb(lv_timer_t *)
+void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
+
+s_temp_info home_page_refresh(void)
 {
     // The region measured is the box itself, so the extremes found lie inside
     // the box the user sees and the marks sit on them.
@@ -573,6 +575,7 @@ void home_page_timer_cb(lv_timer_t *)
     lv_label_set_text(top_toolbar.right_F, info.max_temp_value);
     update_meter_reading();
     ui_update_battery_level(top_toolbar.battery);
+    return info;
 }
 
 void Show_save_pic(void) { show_capture_result(is_sdcard_mounted()); }

@@ -28,6 +28,10 @@ bool ui_switch_page(unsigned page);
 void ui_frame_timer_start(void);
 // The thermal view's tear-down: frame timer first, then the page's own.
 void ui_home_teardown(void);
+// True when the thermal view shows a picture of the frame thread. Before the
+// view's first frame a picture waiting in the hand-off is put up first (the
+// frame timer's bounded wait); false when none came.
+bool ui_picture_shown(void);
 
 // The key reader, every 10 ms from the end of the boot screen.
 void key_read(lv_timer_t *timer);

@@ -190,6 +190,23 @@ TEST_F(Capture, FullCardFailsTheCaptureAndRemovesThePartialFile)
     }
 }
 
+// The trailer carries the readout it is given (the one the picture's overlays
+// show), not the newest at the time of writing.
+TEST_F(Capture, TrailerTakesTheReadoutThePictureShows)
+{
+    s_temp_info shown{};
+    shown.center_temp = 21.4f;
+    shown.max_temp = 30.5f;
+    shown.min_temp = 20.25f;
+    const std::vector<uint8_t> px = quadrants();
+    ASSERT_EQ(save_jpeg_reading("/mnt/SDCARD//a.jpg", px.data(), 320, 240, 90, &shown), 0);
+    const JPG_IMAGE_DATA t = read_jpeg_date("/mnt/SDCARD//a.jpg");
+    EXPECT_FLOAT_EQ(t.center_temp, 21.4f);
+    EXPECT_FLOAT_EQ(t.max_temp, 30.5f);
+    EXPECT_FLOAT_EQ(t.min_temp, 20.25f);
+    EXPECT_EQ(t.emissivity, 95);
+}
+
 TEST_F(Capture, InvalidPictureIsRefused)
 {
     const std::vector<uint8_t> px = quadrants();

@@ -32,6 +32,7 @@
 #include "SimScene.h"
 #include "board_clock.h"
 #include "board_command.h"
+#include "home_page.h"
 #include "input.h"
 #include "ir_cv_120_90.h"
 #include "jpeg.h"
@@ -50,7 +51,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Script times count from the first loop pass that finds the thermal view up
-// (its frame timer exists): keys are read from then on.
+// and showing a picture of the frame thread: keys are read from then on.
 constexpr double kViewUpS = 0.3;
 
 // Commands are recorded, never run; the SD-card check answers as told.
@@ -164,7 +165,9 @@ void on_loop(void *ctx)
     DeviceRun &r = *static_cast<DeviceRun *>(ctx);
     const Clock::time_point now = Clock::now();
     if (!r.started) {
-        if (!ui_FRAMETimer)
+        // The view shows a picture of the frame thread: a capture has
+        // something to save, whatever the load of the machine.
+        if (!ui_FRAMETimer || !home.main_bg || !lv_img_get_src(home.main_bg))
             return;
         r.started = true;
         r.start = now;
