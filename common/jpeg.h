@@ -37,7 +37,10 @@ void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height)
 // of the newest readout. 0, or -1 with nothing left behind.
 int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int height, int quality);
 // The same with the trailer of `readout`: the readout whose values the
-// snapshot's overlays show. 0, or -1 with nothing left behind.
+// snapshot's overlays show. Picture and trailer are written under the hidden
+// partial name of `filename` (photo_partial_name), forced to storage and then
+// renamed to `filename`, so a capture cut short leaves no damaged picture
+// under a picture's name. 0, or -1 with nothing left behind.
 int save_jpeg_reading(const char *filename, const uint8_t *bgra_data, int width, int height, int quality,
                       const s_temp_info *readout);
 // Appends the trailer of the current readout, clock and settings to an existing

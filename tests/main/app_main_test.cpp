@@ -343,6 +343,24 @@ TEST_F(AppMain, CaptureKeyWritesTimeNamedPicturesWithTheMeasurement)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A capture cut short left its partial picture on the card: the start removes
+// it and nothing else.
+TEST_F(AppMain, StartRemovesThePartOfACaptureCutShort)
+{
+    EXPECT_EXIT(run_device({signal_at(0, SIGTERM)},
+                           [](DeviceRun &r, int) {
+                               if (fs::exists(r.host("/mnt/SDCARD/.260307090459.jpg.part")))
+                                   r.fail("the partial picture is still there");
+                               if (!fs::exists(r.host("/mnt/SDCARD/260307090458.jpg")))
+                                   r.fail("a picture went with it");
+                           },
+                           [](DeviceRun &r) {
+                               write_text(r.host("/mnt/SDCARD/.260307090459.jpg.part"), "cut short");
+                               write_text(r.host("/mnt/SDCARD/260307090458.jpg"), "picture");
+                           }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(AppMain, CaptureWithoutCardWritesNothing)
 {
     std::vector<Step> steps = capture_twice();
