@@ -191,4 +191,32 @@ TEST_F(DeviceRoad, AutomaticRangeGoesHighForAHotScene)
     EXPECT_NEAR(readout().max_temp, 250.0f, 2.5f);
 }
 
+// The whole frame is measured at the distance the centre is converted at: on
+// a uniform scene the maximum and minimum stand where the centre does, at
+// every distance the settings give.
+TEST_F(DeviceRoad, UniformSceneReadsOneTemperatureAtEveryDistance)
+{
+    hw->withDetector([](SimDetector &d) {
+        d.frames().setUniformScene(120.0);
+        d.frames().setNoise(0.0);
+    });
+    float centre_near = 0;
+    for (float metres : {0.5f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(metres);
+        testing::internal::CaptureStdout();
+        set_distance(metres);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(run_good_frames(10)) << log;
+        const s_temp_info t = readout();
+        ASSERT_NE(t.center_temp_value[0], '\0');
+        EXPECT_NEAR(t.max_temp, t.center_temp, 0.2f);
+        EXPECT_NEAR(t.min_temp, t.center_temp, 0.2f);
+        if (metres == 0.5f)
+            centre_near = t.center_temp;
+        else
+            EXPECT_GT(t.center_temp, centre_near + 0.5f) << "the distance moves the reading";
+    }
+}
+
 }  // namespace
+
