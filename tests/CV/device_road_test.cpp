@@ -7,10 +7,12 @@
 #include "ir_cv_120_90.h"
 #include "ir_cv_frame.h"
 #include "sim/sim_fixture.h"
+#include "support/case_name.h"
 #include "system_config.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -46,6 +48,12 @@ protected:
         config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
         if (!glue_road_bring_up(&thread))
             GTEST_SKIP() << "the library does not measure yet";
+        // The automatic switch's counters outlive a test: a readout with a
+        // fixed range clears them, and the ring starts empty again.
+        ASSERT_TRUE(run_good_frames(1)) << log;
+        readout();
+        g_manager.read_idx = g_manager.write_idx = g_manager.count = 0;
+        auto_temp_range = 0;
     }
     void TearDown() override
     {
@@ -218,5 +226,67 @@ TEST_F(DeviceRoad, UniformSceneReadsOneTemperatureAtEveryDistance)
     }
 }
 
-}  // namespace
+struct RangeSwitchCase {
+    const char *name;
+    bool page_change;  // the view left and come back right after the switch
+};
 
+class RangeSwitch : public DeviceRoad, public ::testing::WithParamInterface<RangeSwitchCase> {};
+
+// After the automatic switch to the high range, every matrix that reaches the
+// ring and every centre beside it reads the scene: none was taken under the
+// range left and converted with the new range's curves.
+TEST_P(RangeSwitch, NoMatrixOfTheRangeLeftReachesTheRing)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    SimScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.parse(R"({"background_c": 22, "objects": [
+        {"shape": "disc", "x": 52, "y": 42, "radius": 18, "temp_c": 36.5},
+        {"shape": "rect", "x": 88, "y": 38, "width": 18, "height": 30, "temp_c": 250}]})",
+                            &error))
+        << error;
+    set_scene(scene);
+    pace_like_the_detector();
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        readout();
+    ASSERT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
+    if (GetParam().page_change) {
+        set_shutter_open(1);
+        for (int i = 0; i < 3; ++i)
+            ir_frame_pass(&thread);
+        shut_open();
+    }
+    log += testing::internal::GetCapturedStdout();
+
+    std::vector<float> m(RING_MATRIX_FLOATS);
+    int checked = 0;
+    for (int pass = 0; pass < 60; ++pass) {
+        const int write_idx = g_manager.write_idx;
+        testing::internal::CaptureStdout();
+        ir_frame_pass(&thread);
+        log += testing::internal::GetCapturedStdout();
+        if (g_manager.write_idx == write_idx)
+            continue;  // no matrix handed over by this frame
+        ASSERT_TRUE(Ring_Peek_Newest(m.data()));
+        const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
+        // The gear of the new range is chosen within its first second: until
+        // then the readings may be a few degrees off, never far.
+        EXPECT_NEAR(*hi, 250.0f, 8.0f) << "pass " << pass;
+        EXPECT_NEAR(*lo, 22.0f, 4.0f) << "pass " << pass;
+        EXPECT_NEAR(ir_center_temp, 36.5f, 4.0f) << "pass " << pass;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    EXPECT_NEAR(readout().max_temp, 250.0f, 2.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RangeSwitch,
+                         ::testing::Values(RangeSwitchCase{"at_once", false},
+                                           RangeSwitchCase{"after_a_page_change", true}),
+                         CaseName());
+
+}  // namespace
