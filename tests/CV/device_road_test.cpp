@@ -17,6 +17,7 @@
 #include <cmath>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -224,6 +225,41 @@ TEST_F(DeviceRoad, UniformSceneReadsOneTemperatureAtEveryDistance)
         else
             EXPECT_GT(t.center_temp, centre_near + 0.5f) << "the distance moves the reading";
     }
+}
+
+// A disc hotter than the low range reaches: under the automatic setting every
+// readout shows it out of range until the switch to the high range, and then
+// its temperature; never the low range's saturated value as a reading.
+TEST_F(DeviceRoad, AutomaticRangeNeverShowsTheLowRangesSaturatedValue)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    SimScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.parse(R"({"background_c": 25, "objects": [
+        {"shape": "disc", "x": 60, "y": 45, "radius": 12, "temp_c": 300}]})",
+                            &error))
+        << error;
+    set_scene(scene);
+    pace_like_the_detector();
+    int over = 0;
+    for (int refresh = 0; refresh < 8; ++refresh) {
+        ASSERT_TRUE(run_good_frames(10)) << log;
+        testing::internal::CaptureStdout();
+        const s_temp_info t = readout();
+        testing::internal::GetCapturedStdout();
+        SCOPED_TRACE(testing::Message() << "refresh " << refresh << ": " << t.max_temp_value << " "
+                                        << t.center_temp_value);
+        for (const char *text : {t.max_temp_value, t.center_temp_value}) {
+            if (std::strcmp(text, "OVER") == 0)
+                ++over;
+            else
+                EXPECT_NEAR(std::strtof(text, nullptr), 300.0f, 10.0f);
+        }
+    }
+    EXPECT_GT(over, 0) << "the low range's readouts";
+    EXPECT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    EXPECT_NEAR(std::strtof(readout().max_temp_value, nullptr), 300.0f, 2.5f);
 }
 
 struct RangeSwitchCase {

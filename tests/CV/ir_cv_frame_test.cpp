@@ -193,6 +193,39 @@ TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
     }
 }
 
+// Each matrix handed over carries the range the library measures in, and a
+// frame that hands the last matrix over again keeps that matrix's range: the
+// readout shows what that range cannot measure as out of range.
+TEST_F(FramePass, MatrixCarriesTheRangeItWasMeasuredIn)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
+    ita_script.matrixTemp = 202.0f;
+    ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
+    struct {
+        const char *what;
+        int reported;
+        bool measured;
+        const char *text;
+    } const cases[] = {
+        {"measured in the low range", ITA_INDUSTRY_LOW, true, "OVER"},
+        {"skipped: the low range's matrix again", ITA_INDUSTRY_HIGH, false, "OVER"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ita_script.paramRange = c.reported;
+        ita_script.calls.clear();
+        pass();
+        EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix") == 1, c.measured);
+        EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, c.text);
+    }
+    // The frames up to the next measured one repeat the low range's matrix;
+    // the measured one is the high range's.
+    while (thread.frame_counter % IR_FAST_INTERVAL != 0)
+        pass();
+    pass();
+    EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "202.0℃");
+}
+
 TEST_F(FramePass, UptimeClockAsksForNucs)
 {
     set_uptime(160.0);
