@@ -11,6 +11,8 @@
 
 HANDLE_T instance = 0;
 int auto_temp_range = 0;
+// Until the settings' distance is applied at bring-up.
+std::atomic<float> measure_distance_m{0.5f};
 int cameraID = 1;
 ITA_REGISTRY registry;
 ITA_RESULT result = ITA_OK;

@@ -89,11 +89,25 @@ void requeue(IrFrameThread *t)
 
 void request_nuc() { ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc); }
 
+// The range the library measures in now. A range asked for meanwhile is not
+// in force before the next frame, and the matrix measured until then refuses
+// to run (-31): a matrix measured right after this reads in this range.
+int range_in_force(void)
+{
+    ITA_PARAM_INFO info;
+    std::memset(&info, 0, sizeof info);
+    return ITA_GetParamInfo(instance, &info) == ITA_OK ? static_cast<int>(info.range) : 0;
+}
+
 void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
 {
+    const int range = range_in_force();
     const uint64_t start = now_us();
+    // At the distance the library converts the centre point at: a matrix
+    // measured at another distance put the maximum below the centre of a
+    // uniform scene.
     ITA_RESULT rc = ITA_MeasureTempMatrix(instance, pResult.y16Data, IR_WIDTH, IR_HEIGHT, 0, 0, IR_WIDTH, IR_HEIGHT,
-                                          0.5f, t->rate.method, tempMatrix, IR_MATRIX_FLOATS);
+                                          measure_distance_m.load(), t->rate.method, tempMatrix, IR_MATRIX_FLOATS);
     result = rc;
     t->last_cost_us = now_us() - start;
     *matrix_us = t->last_cost_us;
@@ -101,14 +115,17 @@ void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
         std::printf("[perf] ITA_MeasureTempMatrix cost=%llums, type=%s, interval=%d, center=%.1f\n",
                     static_cast<unsigned long long>(t->last_cost_us / 1000),
                     t->rate.method == ITA_FAST_MATRIX ? "FAST" : "NORMAL", t->rate.interval, ir_center_temp);
-    if (rc == ITA_OK)
+    if (rc == ITA_OK) {
         t->handed_over = true;
+        t->matrix_range = range;
+    }
 }
 
-void handover_matrix()
+void handover_matrix(const IrFrameThread *t)
 {
     FrameBuffer *slot = Camera_Get_Free_Buffer();
     std::memcpy(slot->tempdata, tempMatrix, IR_MATRIX_FLOATS * sizeof(float));
+    slot->range = t->matrix_range;
     Camera_Commit_Buffer(slot);
 }
 
@@ -122,9 +139,11 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
                                          &ir_center_temp);
     result = rc;
     const uint64_t point_us = now_us() - start;
-    // A conversion the library refuses gives no centre at all; like a centre
-    // colder than the scene can be, it means the correction is stale.
-    if (rc != ITA_OK || ir_center_temp < kColdCenterC)
+    // A centre colder than the scene can be means the correction is stale. A
+    // refused conversion says nothing about the correction: without a usable
+    // package every conversion fails, and a NUC asked for on each of them
+    // cycled the shutter every few seconds and froze the picture each time.
+    if (rc == ITA_OK && ir_center_temp < kColdCenterC)
         request_nuc();
 
     uint64_t matrix_us = 0;
@@ -134,7 +153,7 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
 
     start = now_us();
     if (t->handed_over)
-        handover_matrix();
+        handover_matrix(t);
     ir_handover_picture(&pResult);
     const uint64_t handover_us = now_us() - start;
     t->frame_counter = (t->frame_counter + 1) % kFrameCounterWrap;

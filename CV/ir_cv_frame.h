@@ -31,6 +31,7 @@ struct IrFrameThread {
     IrMatrixRate rate;
     uint64_t last_cost_us = 0;
     bool handed_over = false;  // a matrix has reached the ring
+    int matrix_range = 0;      // the library's range tempMatrix was measured in, 0 when not known
     v4l2_buffer buf{};
     v4l2_plane planes[VIDEO_MAX_PLANES]{};
 };

@@ -102,6 +102,33 @@ void auto_range(int hot, int cold)
         switch_range(ITA_INDUSTRY_LOW);
 }
 
+// What a measuring range can measure, degrees C.
+struct Limits {
+    float lo, hi;
+};
+constexpr Limits kLowRange{-20.0f, 150.0f};
+constexpr Limits kHighRange{100.0f, 400.0f};
+constexpr Limits kEitherRange{-20.0f, 400.0f};
+
+// The limits of the range the matrix was measured in, and without that of the
+// range the setting puts in force: the automatic setting measures in the range
+// it last chose (the low one until it chose). A value the range cannot measure
+// is out of range in every setting: under the automatic one the low range's
+// saturated value was shown as a reading of a hotter scene.
+Limits limits_of(int measured_range, int setting)
+{
+    if (measured_range == ITA_INDUSTRY_LOW)
+        return kLowRange;
+    if (measured_range == ITA_INDUSTRY_HIGH)
+        return kHighRange;
+    switch (setting) {
+    case TEMP_RANGE_NEG20_150: return kLowRange;
+    case TEMP_RANGE_100_400: return kHighRange;
+    case TEMP_RANGE_ATUO: return auto_temp_range == ITA_INDUSTRY_HIGH ? kHighRange : kLowRange;
+    default: return kEitherRange;
+    }
+}
+
 void format_temp(char (&text)[20], float c, float lo, float hi, int unit)
 {
     if (c < lo || c > hi)
@@ -164,6 +191,8 @@ s_temp_info GetTemperature(bool is_temp_on, bool is_region_on, Point temp_point,
         }
     }
 
+    // Before a switch this call may make: the matrix was measured before it.
+    const Limits limits = limits_of(slot->range, range);
     if (range == TEMP_RANGE_ATUO) {
         auto_range(hot, cold);
     } else {
@@ -172,11 +201,7 @@ s_temp_info GetTemperature(bool is_temp_on, bool is_region_on, Point temp_point,
         auto_cooldown = 0;
     }
 
-    float lo = -20.0f, hi = 400.0f;
-    if (range == TEMP_RANGE_NEG20_150)
-        hi = 150.0f;
-    else if (range == TEMP_RANGE_100_400)
-        lo = 100.0f;
+    const float lo = limits.lo, hi = limits.hi;
     info.max_temp = whole.max_t;
     info.min_temp = whole.min_t;
     info.center_temp = ir_center_temp;

@@ -40,6 +40,7 @@ FrameBuffer *Camera_Get_Free_Buffer(void)
     while (g_manager.held_idx == g_manager.write_idx)
         pthread_cond_wait(&g_manager.cond_has_space, &g_manager.mutex);
     FrameBuffer *slot = &g_manager.buffers[g_manager.write_idx];
+    slot->range = 0;
     pthread_mutex_unlock(&g_manager.mutex);
     return slot;
 }

@@ -18,6 +18,10 @@ typedef struct {
     uint8_t *data;       // RING_PICTURE_BYTES
     float *tempdata;     // RING_MATRIX_FLOATS
     uint64_t timestamp;  // not filled on this device
+    // The library's measuring range the matrix was measured in
+    // (ITA_INDUSTRY_LOW 1, ITA_INDUSTRY_HIGH 2), 0 when not known: the readout
+    // shows a value that range cannot measure as out of range.
+    int range;
 } FrameBuffer;
 
 // Unread matrices are read_idx, read_idx + 1, ... (count of them, modulo 3);
@@ -39,9 +43,10 @@ extern BufferManager g_manager;
 // slots cannot be allocated.
 int Manager_Init(void);
 
-// Producer. The slot to fill next; when the ring is full the oldest matrix is
-// dropped first. Never the slot the reader holds: the producer waits for the
-// reader to give it back (a readout is one pass over one matrix).
+// Producer. The slot to fill next, its range not known until the producer
+// says; when the ring is full the oldest matrix is dropped first. Never the
+// slot the reader holds: the producer waits for the reader to give it back (a
+// readout is one pass over one matrix).
 FrameBuffer *Camera_Get_Free_Buffer(void);
 void Camera_Commit_Buffer(FrameBuffer *slot);
 

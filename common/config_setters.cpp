@@ -67,7 +67,11 @@ int set_emissivity(float emissivity)
 int set_distance(float metres)
 {
     float d = metres;
-    ITA_MeasureControl(instance, ITA_SET_DISTANCE, &d);
+    const ITA_RESULT rc = ITA_MeasureControl(instance, ITA_SET_DISTANCE, &d);
+    // The whole-frame matrix follows the distance the centre point is
+    // converted at: the one the library holds.
+    if (rc == ITA_OK || rc == ITA_INACTIVE_CALL)
+        measure_distance_m.store(d);
     config_get()->measurement.distance = distance_m_to_cm(d);
     config_update();
     return 0;

@@ -1,6 +1,7 @@
 // Encoding a screen snapshot as a JPEG picture file.
 #include "jpeg.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -11,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "board_path.h"
+#include "photo_album.h"
 
 namespace {
 
@@ -78,6 +80,20 @@ int encode_file(const char *path, const char *name, const uint8_t *rgb, int widt
     return 0;
 }
 
+// The new name reaches storage with the folder's entry.
+void sync_folder_of(const std::string &path)
+{
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror("open folder failed");
+        return;
+    }
+    if (fsync(fd) != 0)
+        std::perror("fsync folder failed");
+    close(fd);
+}
+
 } // namespace
 
 void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height)
@@ -94,9 +110,21 @@ void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height)
 
 int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int height, int quality)
 {
-    if (!filename || !bgra_data || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
+    const s_temp_info readout = GetTemperature(false, false, Point{0, 0}, Point{0, 0}, Point{0, 0});
+    return save_jpeg_reading(filename, bgra_data, width, height, quality, &readout);
+}
+
+int save_jpeg_reading(const char *filename, const uint8_t *bgra_data, int width, int height, int quality,
+                      const s_temp_info *readout)
+{
+    if (!filename || !bgra_data || !readout || width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION ||
         height > JPEG_MAX_DIMENSION) {
         std::fprintf(stderr, "save_jpeg: invalid picture\n");
+        return -1;
+    }
+    const std::string partial = photo_partial_name(filename);
+    if (partial.empty()) {
+        std::fprintf(stderr, "save_jpeg: no file name in %s\n", filename);
         return -1;
     }
     auto *rgb = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(width) * static_cast<size_t>(height) * 3));
@@ -105,17 +133,29 @@ int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int hei
         return -1;
     }
     bgra8888_to_rgb888(bgra_data, rgb, width, height);
-    const std::string path = board_path(filename);
-    const int rc = encode_file(path.c_str(), filename, rgb, width, height, quality);
+    // Picture and trailer are written under a hidden name that the gallery
+    // does not list, forced to storage, and only then given the picture's
+    // name: a capture cut short (the battery pulled, the process killed)
+    // leaves no damaged picture under a picture's name.
+    const std::string temp = board_path(partial.c_str());
+    const int rc = encode_file(temp.c_str(), filename, rgb, width, height, quality);
     std::free(rgb);
     if (rc != 0)
         return -1;
-    std::printf("保存文件 %s 成功\n", filename);
-    if (save_jpeg_date(filename) != 0) {
-        // A picture without its trailer would show picture bytes as a
-        // measurement: the capture fails as a whole.
-        unlink(path.c_str());
+    // A picture without its trailer would show picture bytes as a
+    // measurement: the capture fails as a whole.
+    if (save_jpeg_date_of(partial.c_str(), readout) != 0) {
+        unlink(temp.c_str());
         return -1;
     }
+    const std::string path = board_path(filename);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::perror("rename failed");
+        unlink(temp.c_str());
+        return -1;
+    }
+    sync_folder_of(path);
+    std::printf("保存文件 %s 成功\n", filename);
+    read_jpeg_date(filename);
     return 0;
 }

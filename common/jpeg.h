@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "date_time.h"
+#include "ringfifo.h"
 
 // The trailer, little-endian in the file, fields in this order with nothing
 // between them.
@@ -32,12 +33,21 @@ int jpeg_trailer_parse(const uint8_t *tail, size_t len, JPG_IMAGE_DATA *out);
 void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height);
 
 // Encodes the snapshot (width x height, 4 bytes a pixel: blue, green, red,
-// alpha) at `quality` into `filename` (a device path) and appends the trailer.
-// 0, or -1 with nothing left behind: no file, or the file removed again.
+// alpha) at `quality` into `filename` (a device path) and appends the trailer
+// of the newest readout. 0, or -1 with nothing left behind.
 int save_jpeg(const char *filename, const uint8_t *bgra_data, int width, int height, int quality);
+// The same with the trailer of `readout`: the readout whose values the
+// snapshot's overlays show. Picture and trailer are written under the hidden
+// partial name of `filename` (photo_partial_name), forced to storage and then
+// renamed to `filename`, so a capture cut short leaves no damaged picture
+// under a picture's name. 0, or -1 with nothing left behind.
+int save_jpeg_reading(const char *filename, const uint8_t *bgra_data, int width, int height, int quality,
+                      const s_temp_info *readout);
 // Appends the trailer of the current readout, clock and settings to an existing
 // file and forces it to storage: 0, or -1.
 int save_jpeg_date(const char *filename);
+// The same with the temperatures of `readout`.
+int save_jpeg_date_of(const char *filename, const s_temp_info *readout);
 // The trailer of a picture; all zero when the file cannot be read or carries no
 // trailer.
 JPG_IMAGE_DATA read_jpeg_date(const char *filename);

@@ -100,7 +100,16 @@ int jpeg_trailer_parse(const uint8_t *tail, size_t len, JPG_IMAGE_DATA *out)
 
 int save_jpeg_date(const char *filename)
 {
-    if (!filename)
+    const s_temp_info readout = GetTemperature(false, false, Point{0, 0}, Point{0, 0}, Point{0, 0});
+    if (save_jpeg_date_of(filename, &readout) != 0)
+        return -1;
+    read_jpeg_date(filename);
+    return 0;
+}
+
+int save_jpeg_date_of(const char *filename, const s_temp_info *readout)
+{
+    if (!filename || !readout)
         return -1;
     const std::string path = board_path(filename);
     FILE *f = std::fopen(path.c_str(), "rb+");
@@ -108,7 +117,7 @@ int save_jpeg_date(const char *filename)
         std::perror("Failed to open file for writing");
         return -1;
     }
-    const s_temp_info t = GetTemperature(false, false, Point{0, 0}, Point{0, 0}, Point{0, 0});
+    const s_temp_info &t = *readout;
     const SystemConfig *cfg = config_get();
     JPG_IMAGE_DATA d;
     d.save_time = get_time_date();
@@ -139,7 +148,6 @@ int save_jpeg_date(const char *filename)
         std::perror("fclose failed");
         return -1;
     }
-    read_jpeg_date(filename);
     return 0;
 }
 

@@ -24,10 +24,22 @@ bool name_taken(const char *device_path)
     return lstat(board_path(device_path).c_str(), &st) == 0;
 }
 
-bool is_picture_name(const char *name)
+bool ends_in(const char *name, const char *suffix)
 {
-    const size_t len = std::strlen(name);
-    return len >= 5 && std::strcmp(name + len - 4, ".jpg") == 0;
+    const size_t len = std::strlen(name), n = std::strlen(suffix);
+    return len >= n && std::strcmp(name + len - n, suffix) == 0;
+}
+
+bool is_picture_name(const char *name) { return std::strlen(name) >= 5 && ends_in(name, ".jpg"); }
+
+constexpr char kPartialPrefix[] = ".";
+constexpr char kPartialSuffix[] = ".part";
+
+// A partial picture: hidden, and a picture's name under its own suffix, so the
+// picture list (names ending in ".jpg") never takes it for a picture.
+bool is_partial_name(const char *name)
+{
+    return name[0] == kPartialPrefix[0] && ends_in(name, ".jpg.part");
 }
 
 int newest_first(const void *a, const void *b)
@@ -148,3 +160,40 @@ int delete_image_file(const char *path)
 }
 
 int is_sdcard_mounted(void) { return board_system("mount | grep -q '/mnt/SDCARD'") == 0 ? 1 : 0; }
+
+std::string photo_partial_name(const char *picture_path)
+{
+    if (!picture_path)
+        return {};
+    const std::string path = picture_path;
+    const size_t slash = path.find_last_of('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    if (base >= path.size())
+        return {};
+    return path.substr(0, base) + kPartialPrefix + path.substr(base) + kPartialSuffix;
+}
+
+int photo_remove_partials(const char *dir_path)
+{
+    if (!dir_path)
+        return 0;
+    const std::string dir = board_path(dir_path);
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (struct dirent *e = readdir(d)) {
+        if (!is_partial_name(e->d_name))
+            continue;
+        const std::string full = dir + "/" + e->d_name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (unlink(full.c_str()) == 0) {
+            std::fprintf(stderr, "removed the unfinished picture %s\n", e->d_name);
+            ++removed;
+        }
+    }
+    closedir(d);
+    return removed;
+}

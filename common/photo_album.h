@@ -2,6 +2,8 @@
 // The picture files on the SD card: naming, listing and deleting.
 #include <stddef.h>
 
+#include <string>
+
 // The folder of the pictures, as the file names carry it.
 #define PHOTO_DIR "/mnt/SDCARD/"
 
@@ -21,3 +23,11 @@ int delete_image_file(const char *path);
 
 // 1 when the SD card is mounted at /mnt/SDCARD, else 0.
 int is_sdcard_mounted(void);
+
+// The hidden name a picture is written under until it is whole:
+// "/mnt/SDCARD//.260307090503.jpg.part" for "/mnt/SDCARD//260307090503.jpg".
+// Empty when the path names no file.
+std::string photo_partial_name(const char *picture_path);
+// Removes the partial pictures a capture cut short left in `dir_path` (a
+// device path); the number removed.
+int photo_remove_partials(const char *dir_path);

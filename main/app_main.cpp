@@ -16,6 +16,7 @@
 #include "lv_drivers/indev/evdev.h"
 #include "lvgl.h"
 #include "multimeter.h"
+#include "photo_album.h"
 #include "ringfifo.h"
 #include "system_config.h"
 #include "ui.h"
@@ -99,6 +100,10 @@ int app_main(void)
     std::signal(SIGTERM, sig_handler);
     multimeter_init();
     config_init();
+    // A capture cut short (power lost, process killed) leaves its partial
+    // picture on the card: it is no picture, and it goes before anything lists
+    // the card.
+    photo_remove_partials(PHOTO_DIR);
     input_init();
     start_thread(&input_tid1, input_read);
     start_thread(&input_tid2, input_read_event_0);

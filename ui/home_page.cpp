@@ -123,12 +123,16 @@ void update_meter_reading(void)
 {
     if (!bottom_toolbar.voltage_label)
         return;
-    if (dvom.numerical_state != DVOM_STATE_NUMBER && dvom.numerical_state < DVOM_STATES_COUNT)
-        lv_label_set_text(bottom_toolbar.voltage_label, numerical_state_str[dvom.numerical_state]);
+    // One consistent copy: the receive thread decodes into the record
+    // meanwhile, and a value and a unit read apart can come from two frames.
+    _dvom_obj d;
+    dvom_snapshot(&d);
+    if (d.numerical_state != DVOM_STATE_NUMBER && d.numerical_state < DVOM_STATES_COUNT)
+        lv_label_set_text(bottom_toolbar.voltage_label, numerical_state_str[d.numerical_state]);
     else
-        lv_label_set_text_fmt(bottom_toolbar.voltage_label, "%.*f", dvom.current.decimal_point, dvom.current.value);
-    if (dvom.current.unit_ < DVOM_UNITS_COUNT)
-        lv_label_set_text(bottom_toolbar.label_voltage_unit, unit_str[dvom.current.unit_]);
+        lv_label_set_text_fmt(bottom_toolbar.voltage_label, "%.*f", d.current.decimal_point, d.current.value);
+    if (d.current.unit_ < DVOM_UNITS_COUNT)
+        lv_label_set_text(bottom_toolbar.label_voltage_unit, unit_str[d.current.unit_]);
 }
 
 void save_pic_event_cb(lv_timer_t *timer)
@@ -526,7 +530,9 @@ void Show_home_main_win(void)
     sdcard_timer = lv_timer_create(sdcard_detect, kCardPollMs, nullptr);
 }
 
-void home_page_timer_cb(lv_timer_t *)
+void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
+
+s_temp_info home_page_refresh(void)
 {
     // The region measured is the box itself, so the extremes found lie inside
     // the box the user sees and the marks sit on them.
@@ -571,6 +577,7 @@ void home_page_timer_cb(lv_timer_t *)
     lv_label_set_text(top_toolbar.right_F, info.max_temp_value);
     update_meter_reading();
     ui_update_battery_level(top_toolbar.battery);
+    return info;
 }
 
 void Show_save_pic(void) { show_capture_result(is_sdcard_mounted()); }

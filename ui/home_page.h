@@ -75,6 +75,8 @@ void set_swatches(int index);
 void update_pos(void);
 // One refresh of the overlays (the page's 1 s timer runs it).
 void home_page_timer_cb(lv_timer_t *timer);
+// The same refresh on demand; the readout the overlays now show.
+s_temp_info home_page_refresh(void);
 // Present, empty, no caller.
 void Show_high_low_temp_info_win(void);
 

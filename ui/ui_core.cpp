@@ -207,6 +207,17 @@ void ui_frame_timer_start(void)
     ui_FRAMETimer = lv_timer_create(camera_work_timer, 0, nullptr);
 }
 
+bool ui_picture_shown(void)
+{
+    if (!home.main_bg || !img_dsc)
+        return false;
+    // The picture widget has no source until the view's first frame: the
+    // screen is the empty page then.
+    if (!lv_img_get_src(home.main_bg))
+        camera_work_timer(nullptr);
+    return lv_img_get_src(home.main_bg) != nullptr;
+}
+
 void ui_home_teardown(void)
 {
     stop_frame_time();

@@ -57,23 +57,39 @@ void calibrating_popup_timer_cb(lv_timer_t *timer)
     calibrating_popup_timer = nullptr;
 }
 
+// Writes the picture of the thermal view: 1 when it was written.
+int capture_picture(void)
+{
+    // Before the first frame reached the view the screen is the empty page,
+    // and its snapshot would be saved with temperatures in its trailer.
+    if (!ui_picture_shown()) {
+        std::fprintf(stderr, "capture: no picture on the screen yet\n");
+        return 0;
+    }
+    // The overlays and the trailer from one readout, so that the trailer
+    // describes the picture it is appended to.
+    const s_temp_info reading = home_page_refresh();
+    char name[256];
+    if (generate_unique_filename(name, sizeof name) != 0)
+        return 0;
+    lv_img_dsc_t *shot = lv_snapshot_take(lv_scr_act(), LV_IMG_CF_TRUE_COLOR);
+    // Out of graphics memory there is no picture to write.
+    if (!shot) {
+        std::fprintf(stderr, "capture: no snapshot of the screen\n");
+        return 0;
+    }
+    const int saved = save_jpeg_reading(name, shot->data, 320, 240, 90, &reading) == 0;
+    lv_snapshot_free(shot);
+    return saved;
+}
+
 void capture(void)
 {
     std::puts("press camera key in HOME_PAGE");
     int saved = 0;
     if (is_sdcard_mounted()) {
         std::puts("Mounted");
-        char name[256];
-        if (generate_unique_filename(name, sizeof name) == 0) {
-            lv_img_dsc_t *shot = lv_snapshot_take(lv_scr_act(), LV_IMG_CF_TRUE_COLOR);
-            // Out of graphics memory there is no picture to write.
-            if (shot) {
-                saved = save_jpeg(name, shot->data, 320, 240, 90) == 0;
-                lv_snapshot_free(shot);
-            } else {
-                std::fprintf(stderr, "capture: no snapshot of the screen\n");
-            }
-        }
+        saved = capture_picture();
     } else {
         std::puts("Not mounted");
     }

@@ -31,6 +31,10 @@ void ui_frame_timer_start(void);
 void ui_show_picture(lv_obj_t *img, lv_img_dsc_t *dsc, const uint8_t *pixels, lv_coord_t w, lv_coord_t h);
 // The thermal view's tear-down: frame timer first, then the page's own.
 void ui_home_teardown(void);
+// True when the thermal view shows a picture of the frame thread. Before the
+// view's first frame a picture waiting in the hand-off is put up first (the
+// frame timer's bounded wait); false when none came.
+bool ui_picture_shown(void);
 
 // The key reader, every 10 ms from the end of the boot screen.
 void key_read(lv_timer_t *timer);

@@ -7,14 +7,17 @@
 #include "ir_cv_120_90.h"
 #include "ir_cv_frame.h"
 #include "sim/sim_fixture.h"
+#include "support/case_name.h"
 #include "system_config.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,6 +49,12 @@ protected:
         config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
         if (!glue_road_bring_up(&thread))
             GTEST_SKIP() << "the library does not measure yet";
+        // The automatic switch's counters outlive a test: a readout with a
+        // fixed range clears them, and the ring starts empty again.
+        ASSERT_TRUE(run_good_frames(1)) << log;
+        readout();
+        g_manager.read_idx = g_manager.write_idx = g_manager.count = 0;
+        auto_temp_range = 0;
     }
     void TearDown() override
     {
@@ -190,5 +199,130 @@ TEST_F(DeviceRoad, AutomaticRangeGoesHighForAHotScene)
     ASSERT_TRUE(run_good_frames(40)) << log;
     EXPECT_NEAR(readout().max_temp, 250.0f, 2.5f);
 }
+
+// The whole frame is measured at the distance the centre is converted at: on
+// a uniform scene the maximum and minimum stand where the centre does, at
+// every distance the settings give.
+TEST_F(DeviceRoad, UniformSceneReadsOneTemperatureAtEveryDistance)
+{
+    hw->withDetector([](SimDetector &d) {
+        d.frames().setUniformScene(120.0);
+        d.frames().setNoise(0.0);
+    });
+    float centre_near = 0;
+    for (float metres : {0.5f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(metres);
+        testing::internal::CaptureStdout();
+        set_distance(metres);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(run_good_frames(10)) << log;
+        const s_temp_info t = readout();
+        ASSERT_NE(t.center_temp_value[0], '\0');
+        EXPECT_NEAR(t.max_temp, t.center_temp, 0.2f);
+        EXPECT_NEAR(t.min_temp, t.center_temp, 0.2f);
+        if (metres == 0.5f)
+            centre_near = t.center_temp;
+        else
+            EXPECT_GT(t.center_temp, centre_near + 0.5f) << "the distance moves the reading";
+    }
+}
+
+// A disc hotter than the low range reaches: under the automatic setting every
+// readout shows it out of range until the switch to the high range, and then
+// its temperature; never the low range's saturated value as a reading.
+TEST_F(DeviceRoad, AutomaticRangeNeverShowsTheLowRangesSaturatedValue)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    SimScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.parse(R"({"background_c": 25, "objects": [
+        {"shape": "disc", "x": 60, "y": 45, "radius": 12, "temp_c": 300}]})",
+                            &error))
+        << error;
+    set_scene(scene);
+    pace_like_the_detector();
+    int over = 0;
+    for (int refresh = 0; refresh < 8; ++refresh) {
+        ASSERT_TRUE(run_good_frames(10)) << log;
+        testing::internal::CaptureStdout();
+        const s_temp_info t = readout();
+        testing::internal::GetCapturedStdout();
+        SCOPED_TRACE(testing::Message() << "refresh " << refresh << ": " << t.max_temp_value << " "
+                                        << t.center_temp_value);
+        for (const char *text : {t.max_temp_value, t.center_temp_value}) {
+            if (std::strcmp(text, "OVER") == 0)
+                ++over;
+            else
+                EXPECT_NEAR(std::strtof(text, nullptr), 300.0f, 10.0f);
+        }
+    }
+    EXPECT_GT(over, 0) << "the low range's readouts";
+    EXPECT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    EXPECT_NEAR(std::strtof(readout().max_temp_value, nullptr), 300.0f, 2.5f);
+}
+
+struct RangeSwitchCase {
+    const char *name;
+    bool page_change;  // the view left and come back right after the switch
+};
+
+class RangeSwitch : public DeviceRoad, public ::testing::WithParamInterface<RangeSwitchCase> {};
+
+// After the automatic switch to the high range, every matrix that reaches the
+// ring and every centre beside it reads the scene: none was taken under the
+// range left and converted with the new range's curves.
+TEST_P(RangeSwitch, NoMatrixOfTheRangeLeftReachesTheRing)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    SimScene scene;
+    std::string error;
+    ASSERT_TRUE(scene.parse(R"({"background_c": 22, "objects": [
+        {"shape": "disc", "x": 52, "y": 42, "radius": 18, "temp_c": 36.5},
+        {"shape": "rect", "x": 88, "y": 38, "width": 18, "height": 30, "temp_c": 250}]})",
+                            &error))
+        << error;
+    set_scene(scene);
+    pace_like_the_detector();
+    ASSERT_TRUE(run_good_frames(20)) << log;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        readout();
+    ASSERT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
+    if (GetParam().page_change) {
+        set_shutter_open(1);
+        for (int i = 0; i < 3; ++i)
+            ir_frame_pass(&thread);
+        shut_open();
+    }
+    log += testing::internal::GetCapturedStdout();
+
+    std::vector<float> m(RING_MATRIX_FLOATS);
+    int checked = 0;
+    for (int pass = 0; pass < 60; ++pass) {
+        const int write_idx = g_manager.write_idx;
+        testing::internal::CaptureStdout();
+        ir_frame_pass(&thread);
+        log += testing::internal::GetCapturedStdout();
+        if (g_manager.write_idx == write_idx)
+            continue;  // no matrix handed over by this frame
+        ASSERT_TRUE(Ring_Peek_Newest(m.data()));
+        const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
+        // The gear of the new range is chosen within its first second: until
+        // then the readings may be a few degrees off, never far.
+        EXPECT_NEAR(*hi, 250.0f, 8.0f) << "pass " << pass;
+        EXPECT_NEAR(*lo, 22.0f, 4.0f) << "pass " << pass;
+        EXPECT_NEAR(ir_center_temp, 36.5f, 4.0f) << "pass " << pass;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+    ASSERT_TRUE(run_good_frames(40)) << log;
+    EXPECT_NEAR(readout().max_temp, 250.0f, 2.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RangeSwitch,
+                         ::testing::Values(RangeSwitchCase{"at_once", false},
+                                           RangeSwitchCase{"after_a_page_change", true}),
+                         CaseName());
 
 }  // namespace

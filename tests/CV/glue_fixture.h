@@ -27,6 +27,7 @@ protected:
         g_manager.held_idx = -1;
         instance = ita_script.handle;
         auto_temp_range = 0;
+        measure_distance_m = 0.5f;
         shutter_open = 0;
         shutter_closing_flag = 0;
         is_calibadpoint = 0;
@@ -47,11 +48,13 @@ protected:
         ir_img_data = nullptr;
         SimBoardTest::TearDown();
     }
-    // Puts one matrix in the ring, as the frame thread does.
-    static void commit_matrix(const std::vector<float> &m)
+    // Puts one matrix in the ring, as the frame thread does, measured in the
+    // library's `range` (0: not known).
+    static void commit_matrix(const std::vector<float> &m, int range = 0)
     {
         FrameBuffer *slot = Camera_Get_Free_Buffer();
         std::memcpy(slot->tempdata, m.data(), sizeof(float) * RING_MATRIX_FLOATS);
+        slot->range = range;
         Camera_Commit_Buffer(slot);
     }
     static std::vector<float> uniform(float t) { return std::vector<float>(RING_MATRIX_FLOATS, t); }

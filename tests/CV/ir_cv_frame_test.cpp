@@ -146,7 +146,7 @@ struct CentreCase {
 
 class CentreNuc : public FramePass, public ::testing::WithParamInterface<CentreCase> {};
 
-TEST_P(CentreNuc, ColdOrFailedCentreAsksForANucAtOnce)
+TEST_P(CentreNuc, OnlyAConvertedColdCentreAsksForANucAtOnce)
 {
     ita_script.pointResult = GetParam().rc;
     ita_script.pointTemp = GetParam().temp;
@@ -159,9 +159,72 @@ TEST_P(CentreNuc, ColdOrFailedCentreAsksForANucAtOnce)
 INSTANTIATE_TEST_SUITE_P(Table, CentreNuc,
                          ::testing::Values(CentreCase{"minus_25", ITA_OK, -25.0f, 1},
                                            CentreCase{"minus_20_is_not_cold", ITA_OK, -20.0f, 0},
-                                           CentreCase{"conversion_failed", ITA_INVALID_Y16_ERROR, 25.0f, 1},
+                                           // A refused conversion says nothing of the correction.
+                                           CentreCase{"conversion_failed", ITA_INVALID_Y16_ERROR, 25.0f, 0},
+                                           CentreCase{"conversion_failed_cold", ITA_INVALID_Y16_ERROR, -25.0f, 0},
                                            CentreCase{"room", ITA_OK, 22.0f, 0}),
                          CaseName());
+
+// The matrix is measured at the distance the centre point is converted at:
+// the one the library took from the settings.
+TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
+{
+    struct {
+        const char *what;
+        ITA_RESULT accepted;
+        float metres;
+        float measured;
+    } const cases[] = {
+        {"taken", ITA_OK, 3.0f, 3.0f},
+        {"already in force", ITA_INACTIVE_CALL, 1.25f, 1.25f},
+        {"refused by the library", ITA_ARG_OUT_OF_RANGE, 20000.0f, 1.25f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ita_script.otherResult = c.accepted;
+        printed([&] { set_distance(c.metres); });
+        ita_script.otherResult = ITA_OK;
+        ita_script.calls.clear();
+        pass();
+        const auto &calls = ita_script.calls;
+        auto it = std::find_if(calls.begin(), calls.end(), [](auto &k) { return k.fn == "ITA_MeasureTempMatrix"; });
+        ASSERT_NE(it, calls.end());
+        EXPECT_FLOAT_EQ(it->fvalue, c.measured);
+    }
+}
+
+// Each matrix handed over carries the range the library measures in, and a
+// frame that hands the last matrix over again keeps that matrix's range: the
+// readout shows what that range cannot measure as out of range.
+TEST_F(FramePass, MatrixCarriesTheRangeItWasMeasuredIn)
+{
+    config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
+    ita_script.matrixTemp = 202.0f;
+    ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
+    struct {
+        const char *what;
+        int reported;
+        bool measured;
+        const char *text;
+    } const cases[] = {
+        {"measured in the low range", ITA_INDUSTRY_LOW, true, "OVER"},
+        {"skipped: the low range's matrix again", ITA_INDUSTRY_HIGH, false, "OVER"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ita_script.paramRange = c.reported;
+        ita_script.calls.clear();
+        pass();
+        EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix") == 1, c.measured);
+        EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, c.text);
+    }
+    // The frames up to the next measured one repeat the low range's matrix;
+    // the measured one is the high range's.
+    while (thread.frame_counter % IR_FAST_INTERVAL != 0)
+        pass();
+    pass();
+    EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "202.0℃");
+}
 
 TEST_F(FramePass, UptimeClockAsksForNucs)
 {

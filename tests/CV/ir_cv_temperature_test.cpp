@@ -56,6 +56,8 @@ struct TextCase {
     const char *max_text;
     const char *min_text;
     const char *centre_text;
+    int measured = 0;     // the range the matrix was measured in, 0 not known
+    int auto_choice = 0;  // the automatic switch's last choice
 };
 
 class ReadoutTexts : public Readout, public ::testing::WithParamInterface<TextCase> {};
@@ -68,7 +70,8 @@ TEST_P(ReadoutTexts, LimitsApplyToCelsius)
     std::vector<float> m = uniform((c.hottest + c.coldest) / 2);
     set_cell(m, 7, 8, c.hottest);
     set_cell(m, 9, 10, c.coldest);
-    commit_matrix(m);
+    commit_matrix(m, c.measured);
+    auto_temp_range = c.auto_choice;
     ir_center_temp = c.centre;
     s_temp_info info = read({0, 0}, {0, 0}, {0, 0}, false, false);
     EXPECT_FLOAT_EQ(info.max_temp, c.hottest);
@@ -86,7 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"fahrenheit_after_limits", 0, 1, 150.0f, 0.0f, 100.0f, "302.0℉", "32.0℉", "212.0℉"},
                       TextCase{"high_range_room_is_over", 1, 0, 60.0f, 25.0f, 25.0f, "OVER", "OVER", "OVER"},
                       TextCase{"high_range_hot", 1, 1, 400.0f, 100.0f, 250.0f, "752.0℉", "212.0℉", "482.0℉"},
-                      TextCase{"automatic_wide_limits", 2, 0, 400.1f, -20.0f, 399.9f, "OVER", "-20.0℃", "399.9℃"}),
+                      // The automatic setting measures in one range at a time:
+                      // the low one until it chose the high one.
+                      TextCase{"automatic_low_saturated_is_over", 2, 0, 202.0f, 20.0f, 202.0f, "OVER", "20.0℃", "OVER"},
+                      TextCase{"automatic_chose_high", 2, 0, 250.0f, 25.0f, 150.0f, "250.0℃", "OVER", "150.0℃",
+                               0, ITA_INDUSTRY_HIGH},
+                      TextCase{"automatic_chose_low_again", 2, 0, 151.0f, -20.0f, 25.0f, "OVER", "-20.0℃", "25.0℃",
+                               0, ITA_INDUSTRY_LOW},
+                      // The range a matrix was measured in decides: one taken
+                      // before a switch is read with the limits of its own range.
+                      TextCase{"measured_low_before_the_switch_to_high", 2, 0, 202.0f, 25.0f, 36.5f, "OVER",
+                               "25.0℃", "36.5℃", ITA_INDUSTRY_LOW, ITA_INDUSTRY_HIGH},
+                      TextCase{"measured_high_before_the_low_setting", 0, 0, 202.0f, 25.0f, 120.0f, "202.0℃", "OVER",
+                               "120.0℃", ITA_INDUSTRY_HIGH}),
     CaseName());
 
 struct SpotCase {

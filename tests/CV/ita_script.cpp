@@ -64,7 +64,12 @@ ITA_RESULT ITA_Prepare(HANDLE_T, ITA_IMG_INFO *info)
 
 ITA_RESULT ITA_Version(HANDLE_T, ITA_VERSION_INFO *) { return record("ITA_Version"); }
 
-ITA_RESULT ITA_GetParamInfo(HANDLE_T, ITA_PARAM_INFO *) { return record("ITA_GetParamInfo"); }
+ITA_RESULT ITA_GetParamInfo(HANDLE_T, ITA_PARAM_INFO *info)
+{
+    if (info)
+        info->range = static_cast<ITA_RANGE>(ita_script.paramRange);
+    return record("ITA_GetParamInfo");
+}
 
 ITA_RESULT ITA_SetMeasureRange(HANDLE_T, ITARange range) { return record("ITA_SetMeasureRange", range); }
 

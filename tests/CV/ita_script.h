@@ -23,6 +23,7 @@ struct ItaScript {
     ITA_RESULT matrixResult = ITA_OK;
     float matrixTemp = 25.0f;
     ITA_RESULT scaleResult = ITA_OK;  // ITA_ImageControl(ITA_SET_SCALE)
+    int paramRange = 0;               // the range ITA_GetParamInfo reports
     // Picture ITA_ISP hands back: width, height, 4 bytes a pixel, byte i = i mod 251.
     int pictureW = 324;
     int pictureH = 243;

@@ -4,6 +4,7 @@
 
 HANDLE_T instance = 0;
 int auto_temp_range = 0;
+std::atomic<float> measure_distance_m{0.5f};
 
 std::vector<ItaCall> ita_calls;
 ITA_RESULT ita_fake_result = ITA_OK;
@@ -12,6 +13,7 @@ void ita_fake_reset(HANDLE_T handle)
 {
     instance = handle;
     auto_temp_range = 0;
+    measure_distance_m = 0.5f;
     ita_calls.clear();
     ita_fake_result = ITA_OK;
 }

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,71 @@ TEST_F(Capture, FullCardFailsTheCaptureAndRemovesThePartialFile)
         EXPECT_EQ(rc, -1);
         EXPECT_FALSE(std::filesystem::exists(host("/mnt/SDCARD/260307090503.jpg")));
     }
+}
+
+// The process killed while the picture is written (here by the file-size
+// limit's signal, at a point of the encoding fixed by the limit): no damaged
+// picture stands under a picture's name, the gallery's list does not show the
+// partial file, and the next start removes it.
+TEST_F(Capture, KilledCaptureLeavesNoPictureAndItsPartIsRemovedAtStart)
+{
+    const std::vector<uint8_t> px = noise();
+    ASSERT_EQ(save_jpeg("/mnt/SDCARD//probe.jpg", px.data(), 320, 240, 90), 0);
+    const auto whole = std::filesystem::file_size(host("/mnt/SDCARD/probe.jpg"));
+    std::filesystem::remove(host("/mnt/SDCARD/probe.jpg"));
+    struct {
+        const char *what;
+        rlim_t limit;
+    } const cases[] = {
+        {"while encoding", 4096},
+        {"while appending the trailer", static_cast<rlim_t>(whole - 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_DFL);
+            struct rlimit l;
+            getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = c.limit;
+            setrlimit(RLIMIT_FSIZE, &l);
+            save_jpeg("/mnt/SDCARD//260307090503.jpg", px.data(), 320, 240, 90);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the capture was not cut short";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_FALSE(std::filesystem::exists(host("/mnt/SDCARD/260307090503.jpg")));
+        int count = -1;
+        char **names = read_and_sort_images(PHOTO_DIR, &count);
+        EXPECT_EQ(count, 0);
+        std::free(names);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(photo_remove_partials(PHOTO_DIR), 1);
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::filesystem::is_empty(host("/mnt/SDCARD")));
+    }
+}
+
+// The trailer carries the readout it is given (the one the picture's overlays
+// show), not the newest at the time of writing.
+TEST_F(Capture, TrailerTakesTheReadoutThePictureShows)
+{
+    s_temp_info shown{};
+    shown.center_temp = 21.4f;
+    shown.max_temp = 30.5f;
+    shown.min_temp = 20.25f;
+    const std::vector<uint8_t> px = quadrants();
+    ASSERT_EQ(save_jpeg_reading("/mnt/SDCARD//a.jpg", px.data(), 320, 240, 90, &shown), 0);
+    const JPG_IMAGE_DATA t = read_jpeg_date("/mnt/SDCARD//a.jpg");
+    EXPECT_FLOAT_EQ(t.center_temp, 21.4f);
+    EXPECT_FLOAT_EQ(t.max_temp, 30.5f);
+    EXPECT_FLOAT_EQ(t.min_temp, 20.25f);
+    EXPECT_EQ(t.emissivity, 95);
+    EXPECT_FALSE(std::filesystem::exists(host("/mnt/SDCARD/.a.jpg.part")));
 }
 
 TEST_F(Capture, InvalidPictureIsRefused)

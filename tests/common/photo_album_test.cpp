@@ -85,6 +85,53 @@ TEST_F(PhotoList, ListsPictureFilesNewestFirst)
     EXPECT_EQ(got, (std::vector<std::string>{"link.jpg", "a.jpg", "260101120000.jpg", "251231235959.jpg"}));
 }
 
+TEST(PhotoPartial, HiddenBesideThePictureUnderItsOwnSuffix)
+{
+    struct {
+        const char *picture;
+        const char *partial;
+    } const cases[] = {
+        {"/mnt/SDCARD//260307090503.jpg", "/mnt/SDCARD//.260307090503.jpg.part"},
+        {"/mnt/SDCARD/a_1.jpg", "/mnt/SDCARD/.a_1.jpg.part"},
+        {"a.jpg", ".a.jpg.part"},
+        {"/mnt/SDCARD/", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(photo_partial_name(c.picture), c.partial);
+    }
+    EXPECT_EQ(photo_partial_name(nullptr), "");
+}
+
+// Only what a cut-short capture leaves is removed: hidden, a picture's name,
+// the partial suffix, a regular file.
+TEST_F(PhotoList, PartialPicturesAreNeverListedAndGoAtStart)
+{
+    const std::string dir = host(PHOTO_DIR);
+    for (const char *f : {".260101120000.jpg.part", ".a.jpg.part", "260101120000.jpg", "b.jpg.part", ".c.part",
+                          ".hidden.jpg"})
+        write_text(dir + f, "x");
+    std::filesystem::create_directory(dir + ".d.jpg.part");
+    int count = -1;
+    char **names = read_and_sort_images(PHOTO_DIR, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "260101120000.jpg");
+    EXPECT_STREQ(names[1], ".hidden.jpg");
+    for (int i = 0; i < count; ++i)
+        std::free(names[i]);
+    std::free(names);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(photo_remove_partials(PHOTO_DIR), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(".a.jpg.part"), std::string::npos);
+    for (const char *gone : {".260101120000.jpg.part", ".a.jpg.part"})
+        EXPECT_FALSE(std::filesystem::exists(dir + gone)) << gone;
+    for (const char *kept : {"260101120000.jpg", "b.jpg.part", ".c.part", ".hidden.jpg", ".d.jpg.part"})
+        EXPECT_TRUE(std::filesystem::exists(dir + kept)) << kept;
+    EXPECT_EQ(photo_remove_partials("/mnt/missing"), 0);
+}
+
 TEST_F(PhotoList, ManyPicturesGrowTheList)
 {
     for (int i = 0; i < 40; ++i)

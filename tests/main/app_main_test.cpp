@@ -32,6 +32,7 @@
 #include "SimScene.h"
 #include "board_clock.h"
 #include "board_command.h"
+#include "home_page.h"
 #include "input.h"
 #include "ir_cv_120_90.h"
 #include "jpeg.h"
@@ -50,7 +51,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Script times count from the first loop pass that finds the thermal view up
-// (its frame timer exists): keys are read from then on.
+// and showing a picture of the frame thread: keys are read from then on.
 constexpr double kViewUpS = 0.3;
 
 // Commands are recorded, never run; the SD-card check answers as told.
@@ -164,7 +165,9 @@ void on_loop(void *ctx)
     DeviceRun &r = *static_cast<DeviceRun *>(ctx);
     const Clock::time_point now = Clock::now();
     if (!r.started) {
-        if (!ui_FRAMETimer)
+        // The view shows a picture of the frame thread: a capture has
+        // something to save, whatever the load of the machine.
+        if (!ui_FRAMETimer || !home.main_bg || !lv_img_get_src(home.main_bg))
             return;
         r.started = true;
         r.start = now;
@@ -338,6 +341,24 @@ TEST_F(AppMain, CaptureKeyWritesTimeNamedPicturesWithTheMeasurement)
                        }
                    }),
         ::testing::ExitedWithCode(0), "");
+}
+
+// A capture cut short left its partial picture on the card: the start removes
+// it and nothing else.
+TEST_F(AppMain, StartRemovesThePartOfACaptureCutShort)
+{
+    EXPECT_EXIT(run_device({signal_at(0, SIGTERM)},
+                           [](DeviceRun &r, int) {
+                               if (fs::exists(r.host("/mnt/SDCARD/.260307090459.jpg.part")))
+                                   r.fail("the partial picture is still there");
+                               if (!fs::exists(r.host("/mnt/SDCARD/260307090458.jpg")))
+                                   r.fail("a picture went with it");
+                           },
+                           [](DeviceRun &r) {
+                               write_text(r.host("/mnt/SDCARD/.260307090459.jpg.part"), "cut short");
+                               write_text(r.host("/mnt/SDCARD/260307090458.jpg"), "picture");
+                           }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AppMain, CaptureWithoutCardWritesNothing)

@@ -261,7 +261,8 @@ private:
     void switchGear(int gear);
     bool admitFrame(uint32_t now);
     int produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
-    void changeRange();
+    // True when the range asked for was put in force.
+    bool changeRange();
     void actOnDecision(int decision);
     // Writes a gear's settings to the SPI module, without its NUC.
     void regearDetector(unsigned char res);

@@ -157,8 +157,13 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
         collectionSteps(res, busy, now);
     }
 
-    if (isChangingRange) {
-        changeRange();
+    // The output of this frame was made before the new range was in force:
+    // its 16-bit image was taken with the detector settings and correction of
+    // the range left, and the new range's curves would convert it (a 36.5 C
+    // face read 62 C, a 250 C object 506 C). The range's NUC closes the shutter
+    // from this frame on, so the frame is one of the cycle: no frame to measure.
+    if (isChangingRange && changeRange() && result == 0) {
+        result = ITA_SHUTTER_CLOSING;
     }
     // The frame consumers take scene frames only. The last frame of a shutter
     // cycle ends it (the shutter opens within it), yet it was taken through the
@@ -361,7 +366,7 @@ int ITAWrapper::produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigne
     return y8 != nullptr ? m_processor->copyY8(frame, bytes, res, y8, y8Len) : m_processor->process(frame, bytes, res);
 }
 
-void ITAWrapper::changeRange()
+bool ITAWrapper::changeRange()
 {
     Mt_Params *p = params();
     int ret;
@@ -400,6 +405,7 @@ void ITAWrapper::changeRange()
         }
     }
     isChangingRange = false;
+    return ret == 0;
 }
 
 void ITAWrapper::actOnDecision(int decision)

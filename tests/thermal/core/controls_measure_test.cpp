@@ -41,7 +41,9 @@ TEST_F(MeasureControl, RangeChangeWaitsMeasurementsThenRegearsAndRunsAForcedNuc)
                        "isChangeRange=1, count=199"));
 
     regs().clearLog();
-    EXPECT_EQ(frame(), ITA_OK);
+    // The frame that changes the range was taken under the low range's
+    // settings: it is the first of the range's NUC cycle, not one to measure.
+    EXPECT_EQ(frame(), ITA_SHUTTER_CLOSING);
     // High package: gain 1 and 30 us (180 counts) reach the module, then its NUC.
     EXPECT_EQ((regs().reg(0x10) >> 4) & 7, 1);
     EXPECT_EQ(regs().reg(0x20), 180);
