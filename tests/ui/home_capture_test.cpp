@@ -51,15 +51,6 @@ TEST_F(HomeCapture, TrailerHoldsTheValuesThePictureShows)
 class HomeCaptureWithoutFrames : public UiTest {
 protected:
     bool pump_pictures() const override { return false; }
-    // One picture handed over as the frame thread does.
-    void publish(uint8_t r, uint8_t g, uint8_t b)
-    {
-        fill_picture(r, g, b);
-        pthread_mutex_lock(&buffer_mutex);
-        data_ready_flag = 1;
-        pthread_cond_signal(&data_ready);
-        pthread_mutex_unlock(&buffer_mutex);
-    }
 };
 
 // Before the first frame reached the view its screen is the empty page: such a

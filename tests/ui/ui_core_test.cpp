@@ -532,14 +532,6 @@ TEST_F(UiCore, FrameTimerShowsThePictureInTheDisplaysByteOrder)
 class UiCoreOwnPictures : public UiTest {
 protected:
     bool pump_pictures() const override { return false; }
-    void publish(uint8_t r, uint8_t g, uint8_t b)
-    {
-        fill_picture(r, g, b);
-        pthread_mutex_lock(&buffer_mutex);
-        data_ready_flag = 1;
-        pthread_cond_signal(&data_ready);
-        pthread_mutex_unlock(&buffer_mutex);
-    }
     // One pass of the timers `ms` after the last.
     static void pass_after(uint32_t ms)
     {

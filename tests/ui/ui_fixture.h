@@ -137,6 +137,16 @@ protected:
         }
         pthread_mutex_unlock(&buffer_mutex);
     }
+    // One picture handed over as the frame thread does, for a test that
+    // publishes its own (pump_pictures() false).
+    void publish(uint8_t r, uint8_t g, uint8_t b)
+    {
+        fill_picture(r, g, b);
+        pthread_mutex_lock(&buffer_mutex);
+        data_ready_flag = 1;
+        pthread_cond_signal(&data_ready);
+        pthread_mutex_unlock(&buffer_mutex);
+    }
 
     // A new graphics library and interface state, as at power-on; the settings
     // and the board stay.
