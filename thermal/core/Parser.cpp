@@ -209,6 +209,8 @@ int Parser::loadPackage(const Access &io, bool commit)
     DATA_HEAD head{};
     PackageLayout layout{};
     int ret = readHeader(io, &head, &layout);
+    if (io.flash && (ret == 0 || ret == ITA_WRONG_PACKAGE_HEADER))
+        ret = checkFlashImage(io.range, ret == 0 ? &layout : nullptr, ret);
     if (ret != 0)
         return ret;
 

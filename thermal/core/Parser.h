@@ -157,6 +157,10 @@ private:
     enum { FLASH_LOW = 0, FLASH_HIGH = 1, FLASH_HUMAN = 2, FLASH_PACKAGES = 3 };
 
     int loadPackage(const Access &io, bool commit);
+    // A flash image cut short by an interrupted write is refused with
+    // ITA_CHECKSUM_ERROR; `ret` (0 or ITA_WRONG_PACKAGE_HEADER) otherwise.
+    // layout is null for a header that failed its check.
+    int checkFlashImage(ITARange range, const PackageLayout *layout, int ret);
     Parser *flashAccess() { return isBuiltInFlash ? this : nullptr; }
     void releaseFlashImages();
     bool takeFlashPackage(int which, int flag, int32_t size, unsigned sector);

@@ -236,6 +236,51 @@ TEST_F(InstanceFlashModule, ARangeTheFlashDoesNotHoldIsRefused)
     EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK) << "the package it holds";
 }
 
+// The SPI write of the flash's n-th page program fails (0: none).
+struct CutProgram {
+    static ITA_RESULT write(int cameraID, unsigned char *data, int length, void *user)
+    {
+        if (flash->selected() && length > 0 && data[0] == 0x02 && ++programs == failAt) {
+            return ITA_SPI_ERROR;
+        }
+        return spiWrite(cameraID, data, length, user);
+    }
+    static inline SimSpiFlash *flash = nullptr;
+    static inline ITA_RESULT (*spiWrite)(int, unsigned char *, int, void *) = nullptr;
+    static inline int programs = 0;
+    static inline int failAt = 0;
+};
+
+TEST_F(InstanceFlashModule, APackageWriteCutShortIsNotLoadedAgain)
+{
+    CutProgram::flash = &flash;
+    CutProgram::spiWrite = registry.SPIWrite;
+    CutProgram::programs = 0;
+    CutProgram::failAt = 50;
+    registry.SPIWrite = CutProgram::write;
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    ITA_POINT point{3, 4};
+    ASSERT_EQ(ITA_CorrectBadPoints(handle, ITA_CORRECT_POINT, &point), ITA_OK);
+    int range = ITA_INDUSTRY_LOW;
+    EXPECT_EQ(ITA_CorrectBadPoints(handle, ITA_SAVE_POINTS, &range), ITA_SPI_ERROR);
+    ASSERT_EQ(CutProgram::programs, 50) << "the package was erased and partly programmed";
+
+    // The next start: the low package is refused, the high one still serves.
+    ITA_Uninit(handle);
+    handle = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(ITA_Register(handle, &registry), ITA_CHECKSUM_ERROR);
+    EXPECT_TRUE(logged("readFlashPackage: Incomplete package. range=1 ret=-9"));
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK);
+    std::vector<int16_t> pixels(120 * 90);
+    ITA_ISP_RES res{};
+    bench.renderFrame(pixels.data());
+    ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res);
+    EXPECT_EQ(instance()->parser()->getPH()->cModuleCode, std::string("SIM120-HIGH"));
+    float temp = 0.0f;
+    EXPECT_EQ(ITA_MeasureTempPoint(handle, 1000, &temp), ITA_OK);
+}
+
 TEST_F(InstanceFlashModule, SwitchBelowOneLeavesTheCallbacks)
 {
     g_config = encipher_config("internalFlash=0;\n");
