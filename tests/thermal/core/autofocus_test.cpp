@@ -16,6 +16,7 @@
 #include "CorvelLog.h"
 #include "PortingTestHooks.h"
 #include "SimMotorFocus.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ class AutoFocusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        logger.registerOutputFunc(
-            [](int, const char *line, void *user) {
-                auto *self = static_cast<AutoFocusTest *>(user);
-                std::lock_guard<std::mutex> guard(self->logLock);
-                self->lines.emplace_back(line);
-            },
-            1, this);
+        logger.registerOutputFunc(SharedLines::keep, 1, &lines);
     }
 
     // A bench with the lens starting mid-travel and the scene in focus at `focus`.
@@ -88,16 +83,7 @@ protected:
         gateCv.notify_all();
     }
 
-    bool logged(const std::string &text)
-    {
-        std::lock_guard<std::mutex> guard(logLock);
-        for (const std::string &line : lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string &text) const { return lines.logged(text); }
 
     void TearDown() override
     {
@@ -106,9 +92,8 @@ protected:
     }
 
     porting_test::ScopedVirtualClock clock;
+    SharedLines lines;
     CorvelLog logger;
-    std::mutex logLock;
-    std::vector<std::string> lines;
     std::unique_ptr<SimMotorFocus> bench;
     ITA_REGISTRY registry{};
     std::unique_ptr<AutoFocus> af;

@@ -6,36 +6,15 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cycle_fixture.h"
+#include "support/captured_log.h"
 
 namespace {
-
-// The library's log lines in order, from whichever thread wrote them.
-std::mutex g_linesLock;
-std::vector<std::string> g_lines;
-
-void keepLine(int, const char *line, void *)
-{
-    std::lock_guard<std::mutex> lock(g_linesLock);
-    g_lines.emplace_back(line);
-}
-
-bool loggedLine(const std::string &text)
-{
-    std::lock_guard<std::mutex> lock(g_linesLock);
-    for (const std::string &l : g_lines) {
-        if (l.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The next SPI write waits inside the library until released.
 std::atomic<bool> g_holdArmed{false};
@@ -59,11 +38,9 @@ protected:
     void SetUp() override
     {
         CycleFixture::SetUp();
-        {
-            std::lock_guard<std::mutex> lock(g_linesLock);
-            g_lines.clear();
-        }
-        registry.OutputLog = keepLine;
+        s_lines = &lines;
+        // userParam is the bench's: the lines go to this test's record.
+        registry.OutputLog = [](int cameraID, const char *line, void *) { SharedLines::keep(cameraID, line, s_lines); };
         g_spiWrite = registry.SPIWrite;
         registry.SPIWrite = heldSpiWrite;
         g_holdArmed = false;
@@ -76,6 +53,11 @@ protected:
         handle = 0;   // released by the test
         CycleFixture::TearDown();
     }
+    bool loggedLine(const std::string &text) const { return lines.logged(text); }
+
+    // The library's log lines, from whichever thread wrote them.
+    SharedLines lines;
+    static inline SharedLines *s_lines = nullptr;
 };
 
 TEST_F(InstanceRelease, WaitsForACallInProgress)
