@@ -51,7 +51,7 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
 void releaseInstance(HANDLE_T handle);
 
 // One call on a live instance, from its look-up to its return: the instance is
-// not destroyed meanwhile. Costs a look-up under a short lock and two atomic
+// not destroyed meanwhile. Costs a look-up without a lock and two atomic
 // counts; nothing is held across the call.
 class InstanceUse {
 public:
@@ -61,10 +61,11 @@ public:
     InstanceUse &operator=(const InstanceUse &) = delete;
 
     // The live instance behind the handle, or null for any other value.
-    ITAWrapper *get() const;
+    ITAWrapper *get() const { return m_instance; }
 
 private:
     LiveInstance *m_entry;
+    ITAWrapper *m_instance;
 };
 
 // Front of every exported function taking a handle: a zero handle, or one that

@@ -99,6 +99,38 @@ TEST_F(InstanceRelease, AFinishingCallbackMayReleaseItsOwnInstance)
     EXPECT_EQ(frame(), ITA_NULL_PTR_ERR) << "the handle is refused from then on";
 }
 
+TEST(LiveInstances, ManyAtOnceAndReleasedInAnyOrder)
+{
+    porting_test::ScopedVirtualClock clock;
+    std::vector<HANDLE_T> handles;
+    for (int i = 0; i < 20; ++i) {
+        handles.push_back(ITA_Init(ITA_Y16, ITA_INDUSTRY_LOW, 16, 12, i));
+        ASSERT_NE(handles.back(), 0u);
+    }
+    auto live = [](HANDLE_T h) {
+        ITA_PARAM_INFO info{};
+        return ITA_GetParamInfo(h, &info) == ITA_OK;
+    };
+    // Every other one first, then the rest from the last.
+    std::vector<HANDLE_T> order;
+    for (size_t i = 0; i < handles.size(); i += 2) {
+        order.push_back(handles[i]);
+    }
+    for (size_t i = handles.size() - 1; i < handles.size(); i -= 2) {
+        order.push_back(handles[i]);
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+        ITA_Uninit(order[i]);
+        for (size_t j = 0; j < order.size(); ++j) {
+            EXPECT_EQ(live(order[j]), j > i) << i << " " << j;
+        }
+    }
+    // The records are used again.
+    const HANDLE_T again = ITA_Init(ITA_Y16, ITA_INDUSTRY_LOW, 16, 12, 1);
+    EXPECT_TRUE(live(again));
+    ITA_Uninit(again);
+}
+
 TEST_F(InstanceRelease, CallsOnEveryThreadFinishOrAreRefused)
 {
     bench.frames().setUniformScene(30.0);
