@@ -67,12 +67,19 @@ Point to_screen(int c, int r)
 
 void switch_range(int range)
 {
-    ITA_SetMeasureRange(instance, static_cast<ITARange>(range));
+    const ITA_RESULT ret = ITA_SetMeasureRange(instance, static_cast<ITARange>(range));
+    // Recorded and cooled down whatever the answer, so that a range the library
+    // cannot load (its package missing) is not asked for again every few calls;
+    // the library keeps measuring in the range whose curves it holds.
     auto_temp_range = range;
     auto_cooldown = kCooldownCalls;
     auto_high_streak = 0;
     auto_low_streak = 0;
-    std::printf("auto range: switched to the %s range\n", range == ITA_INDUSTRY_HIGH ? "high" : "low");
+    const char *name = range == ITA_INDUSTRY_HIGH ? "high" : "low";
+    if (ret == ITA_OK || ret == ITA_INACTIVE_CALL)
+        std::printf("auto range: switched to the %s range\n", name);
+    else
+        std::printf("auto range: the %s range is not available (%d)\n", name, ret);
 }
 
 void auto_range(int hot, int cold)

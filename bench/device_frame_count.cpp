@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     }
     SimLibraryRoad road;
     if (neon && (!road.ready() ||
-                 liveInstance(road.handle())->processor()->setAccelerate(ITA_ACCELERATE_NEON) != ITA_OK)) {
+                 InstanceUse(road.handle()).get()->processor()->setAccelerate(ITA_ACCELERATE_NEON) != ITA_OK)) {
         std::fprintf(stderr, "the NEON stages could not be set up\n");
         return 1;
     }

@@ -294,14 +294,31 @@ TEST_F(AutoRange, FixedRangeInBetweenRestartsTheCount)
     EXPECT_EQ(switches(ITA_INDUSTRY_HIGH), 1);
 }
 
-TEST_F(AutoRange, RefusedSwitchStillCoolsDown)
+struct RefusedSwitchCase {
+    const char *name;
+    ITA_RESULT result;
+    const char *line;
+};
+
+class RefusedSwitch : public AutoRange, public ::testing::WithParamInterface<RefusedSwitchCase> {};
+
+TEST_P(RefusedSwitch, StillCoolsDown)
 {
-    ita_script.otherResult = ITA_INACTIVE_CALL;
+    ita_script.otherResult = GetParam().result;
     commit_matrix(scene(60, 25.0f));
+    testing::internal::CaptureStdout();
     for (int i = 0; i < 3 + 30; ++i)
         read();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(GetParam().line), std::string::npos);
     EXPECT_EQ(switches(ITA_INDUSTRY_HIGH), 1);
     EXPECT_EQ(auto_temp_range, ITA_INDUSTRY_HIGH);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusedSwitch,
+    ::testing::Values(RefusedSwitchCase{"already_high", ITA_INACTIVE_CALL, "auto range: switched to the high range"},
+                      RefusedSwitchCase{"no_package", ITA_NO_PACKAGE,
+                                        "auto range: the high range is not available (-2001)"}),
+    CaseName());
 
 }  // namespace

@@ -16,8 +16,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ITADTD.h"
+
 static_assert(std::endian::native == std::endian::little,
               "package records are copied byte for byte from little-endian files");
+
+// The measuring ranges a package is made for (one file per range): anything
+// else names no package.
+inline constexpr bool package_range_known(int range)
+{
+    return range >= ITA_HUMAN_BODY && range <= ITA_CUSTOM_RANGE4;
+}
 
 // Header region read from offset 0; only the first sizeof(DATA_HEAD) bytes are kept.
 inline constexpr int PACKAGE_HEADER_REGION = 512;

@@ -234,10 +234,14 @@ int Flash120::P25QReadSector(unsigned sector, unsigned char *dst, int length)
     if (!fits(sector, length)) {
         return ITA_ARG_OUT_OF_RANGE;
     }
-    const uint32_t base = sector * kSectorSize;
+    return readSpan(sector * kSectorSize, dst, length);
+}
+
+int Flash120::readSpan(uint32_t address, unsigned char *dst, int length)
+{
     for (int done = 0; done < length;) {
         const int chunk = length - done < kPageSize ? length - done : kPageSize;
-        putAddress(kRead, base + static_cast<uint32_t>(done));
+        putAddress(kRead, address + static_cast<uint32_t>(done));
         std::memset(m_tx + kCommandLen, 0, static_cast<size_t>(chunk));
         if (command("P25QReadSector", kCommandLen + chunk, true) != 0) {
             CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, chunk == kPageSize ? "P25QReadSector SPITransmit error."
@@ -286,14 +290,8 @@ int Flash120::programPage(uint32_t address, const unsigned char *src, int length
     return ret;
 }
 
-int Flash120::P25QProgramSector(unsigned sector, unsigned char *src, int length)
+int Flash120::eraseFor(unsigned sector, int length)
 {
-    if (src == nullptr) {
-        return ITA_NULL_PTR_ERR;
-    }
-    if (!fits(sector, length)) {
-        return ITA_ARG_OUT_OF_RANGE;
-    }
     const int sectors = (length + kSectorSize - 1) / kSectorSize;
     for (int i = 0; i < sectors; ++i) {
         const int ret = P25QEraseSector(sector + static_cast<unsigned>(i));
@@ -303,46 +301,85 @@ int Flash120::P25QProgramSector(unsigned sector, unsigned char *src, int length)
     }
     porting_thread_sleep(kSettleMs);
     unsigned short status = 0;
-    int ret = P25QReadSR(&status);
+    const int ret = P25QReadSR(&status);
     if (ret != 0) {
         return ret;
     }
-    const int pages = length / kPageSize;
-    const int left = length % kPageSize;
-    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "P25QProgramSector %u count=%d left=%d.", sector, pages, left);
-    const uint32_t base = sector * kSectorSize;
-    for (int p = 0; p < pages && ret == 0; ++p) {
-        ret = programPage(base + static_cast<uint32_t>(p * kPageSize), src + p * kPageSize, kPageSize,
-                          pages - p - 1, false);
-    }
-    if (ret == 0 && left > 0) {
-        ret = programPage(base + static_cast<uint32_t>(pages * kPageSize), src + pages * kPageSize, left, left, true);
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "P25QProgramSector %u count=%d left=%d.", sector, length / kPageSize,
+               length % kPageSize);
+    return 0;
+}
+
+int Flash120::programSpan(uint32_t base, const unsigned char *src, int from, int to)
+{
+    int ret = 0;
+    for (int at = from; at < to && ret == 0; at += kPageSize) {
+        const int length = to - at < kPageSize ? to - at : kPageSize;
+        const bool partial = length < kPageSize;
+        ret = programPage(base + static_cast<uint32_t>(at), src + at, length,
+                          partial ? length : (to - at) / kPageSize - 1, partial);
     }
     return ret;
 }
 
-int Flash120::P25QWriteCurve(unsigned sector, unsigned char *src, int length)
+int Flash120::verifySpan(uint32_t base, const unsigned char *src, int from, int to)
 {
-    int ret = P25QProgramSector(sector, src, length);
-    if (ret != 0) {
-        return ret;
+    if (from >= to) {
+        return 0;
     }
-    // A write that did not take (worn cells, a lost page) must not pass for
-    // one that did: the package is read back and compared.
-    auto *back = static_cast<unsigned char *>(porting_calloc_mem(length > 0 ? length : 1, 1, 2));
+    auto *back = static_cast<unsigned char *>(porting_calloc_mem(to - from, 1, 2));
     if (back == nullptr) {
         return ITA_ALLOCATE_MEM_ERR;
     }
-    ret = P25QReadSector(sector, back, length);
-    if (ret == 0) {
-        for (int i = 0; i < length; ++i) {
-            if (back[i] != src[i]) {
-                CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "P25QWriteCurve verify failed at %d. %#x %#x", i, back[i], src[i]);
-                ret = ITA_WRITE_PACKAGE_ERROR;
-                break;
-            }
+    int ret = readSpan(base + static_cast<uint32_t>(from), back, to - from);
+    for (int i = from; ret == 0 && i < to; ++i) {
+        if (back[i - from] != src[i]) {
+            CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "P25QWriteCurve verify failed at %d. %#x %#x", i, back[i - from], src[i]);
+            ret = ITA_WRITE_PACKAGE_ERROR;
         }
     }
     porting_free_mem(back);
+    return ret;
+}
+
+int Flash120::P25QProgramSector(unsigned sector, unsigned char *src, int length)
+{
+    if (src == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    if (!fits(sector, length)) {
+        return ITA_ARG_OUT_OF_RANGE;
+    }
+    const int ret = eraseFor(sector, length);
+    return ret != 0 ? ret : programSpan(sector * kSectorSize, src, 0, length);
+}
+
+int Flash120::P25QWriteCurve(unsigned sector, unsigned char *src, int length)
+{
+    if (src == nullptr) {
+        return ITA_NULL_PTR_ERR;
+    }
+    if (!fits(sector, length)) {
+        return ITA_ARG_OUT_OF_RANGE;
+    }
+    // The whole package is erased, then programmed and read back, its first
+    // page (the package header) last of all: a rewrite cut short at any point
+    // (an SPI failure, a power loss) or one that did not take leaves the
+    // header erased, and no load takes a headerless image for a package.
+    const uint32_t base = sector * kSectorSize;
+    const int header = length < kPageSize ? length : kPageSize;
+    int ret = eraseFor(sector, length);
+    if (ret == 0) {
+        ret = programSpan(base, src, header, length);
+    }
+    if (ret == 0) {
+        ret = verifySpan(base, src, header, length);
+    }
+    if (ret == 0) {
+        ret = programSpan(base, src, 0, header);
+    }
+    if (ret == 0) {
+        ret = verifySpan(base, src, 0, header);
+    }
     return ret;
 }

@@ -49,7 +49,8 @@ public:
     int P25QProgramSector(unsigned sector, unsigned char *src, int length);
     int P25QReadInfo(unsigned char *dst, int length) { return P25QReadSector(0, dst, length); }
     int P25QReadCurve(unsigned sector, unsigned char *dst, int length) { return P25QReadSector(sector, dst, length); }
-    // A whole package: programmed, then read back and compared.
+    // A whole package: erased, programmed and read back, its first page (the
+    // header) programmed only once the rest reads back right.
     int P25QWriteCurve(unsigned sector, unsigned char *src, int length);
 
     // Whether [sector * 4096, + length) lies within what the addresses reach.
@@ -65,6 +66,13 @@ private:
     // timedOut once `limitMs` after `start` have passed.
     int waitIdle(uint32_t start, int limitMs, bool *timedOut);
     int programPage(uint32_t address, const unsigned char *src, int length, int pagesLeft, bool last);
+    // Erases the sectors `length` bytes from `sector` cover.
+    int eraseFor(unsigned sector, int length);
+    // Bytes [from, to) of src at base + from: programmed page by page, or read
+    // back and compared.
+    int programSpan(uint32_t base, const unsigned char *src, int from, int to);
+    int verifySpan(uint32_t base, const unsigned char *src, int from, int to);
+    int readSpan(uint32_t address, unsigned char *dst, int length);
 
     // Command, address and up to one page of data; the reply of a transfer.
     unsigned char m_tx[kCommandLen + kPageSize];

@@ -2,19 +2,77 @@
 #include "ITAHandle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <vector>
 
+#include "CorvelLog.h"
 #include "ITAWrapper.h"
+
+// An instance among the live ones and the calls in progress on it. Records
+// are never freed, only used again: a call may count itself in on a record an
+// instant before its instance is taken out, and then finds it released and
+// counts itself out again, where a freed record would be freed memory.
+struct LiveInstance {
+    std::atomic<ITAWrapper *> instance{nullptr};   // null: free, or released
+    std::atomic<int> calls{0};
+};
 
 namespace {
 
-// Every instance is in here from its creation to its release; several may live
-// at once, created and released from any thread.
+constexpr int kChunkRecords = 8;
+struct LiveChunk {
+    LiveInstance records[kChunkRecords];
+    std::atomic<LiveChunk *> next{nullptr};
+};
+
+// The first records of the process; more chunks are linked on when several
+// instances live at once. A look-up walks them without a lock; creation and
+// release, from any thread, take g_liveLock.
+LiveChunk g_firstChunk;
 std::mutex g_liveLock;
-std::vector<ITAWrapper *> g_live;
+
+// Releases waiting for calls to return: while there are any, a returning call
+// wakes them.
+std::atomic<int> g_draining{0};
+
+// The records this thread has calls in progress on (a finishing callback may
+// call the library again), innermost last. Deeper nesting is not recorded.
+constexpr int kHeldDepth = 8;
+thread_local LiveInstance *t_held[kHeldDepth];
+thread_local int t_depth = 0;
+
+int heldByThisThread(const LiveInstance *entry)
+{
+    int held = 0;
+    for (int i = 0; i < std::min(t_depth, kHeldDepth); ++i) {
+        held += t_held[i] == entry;
+    }
+    return held;
+}
+
+// The record whose instance satisfies `match`, or null.
+template <typename Match>
+LiveInstance *findRecord(Match match)
+{
+    for (LiveChunk *chunk = &g_firstChunk; chunk != nullptr; chunk = chunk->next.load(std::memory_order_acquire)) {
+        for (LiveInstance &record : chunk->records) {
+            if (match(record)) {
+                return &record;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void countOut(LiveInstance *record)
+{
+    record->calls.fetch_sub(1);
+    if (g_draining != 0) {
+        record->calls.notify_all();
+    }
+}
 
 // The pipeline of a raw-frame instance holds about 42 bytes per pixel under its
 // one memory tag (image planes, colour planes, sum planes, bordered copies and
@@ -43,35 +101,87 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
         instance = new (std::nothrow) ITAWrapper(mode, range, width, height, cameraID);
         if (instance != nullptr && instance->isReady()) {
             std::lock_guard<std::mutex> lock(g_liveLock);
-            g_live.push_back(instance);
+            // A free record that no call is still counted on.
+            LiveInstance *record = findRecord([](const LiveInstance &r) {
+                return r.instance.load() == nullptr && r.calls.load() == 0;
+            });
+            if (record == nullptr) {
+                LiveChunk *last = &g_firstChunk;
+                while (LiveChunk *next = last->next.load()) {
+                    last = next;
+                }
+                auto *chunk = new LiveChunk;
+                record = &chunk->records[0];
+                last->next.store(chunk, std::memory_order_release);
+            }
+            record->instance = instance;
             return instance;
         }
     } catch (const std::bad_alloc &) {
-        // No room to enter the instance among the live ones: it is released below.
+        // No room for the record: the instance is released below.
     }
     delete instance;
     return nullptr;
 }
 
-ITAWrapper *liveInstance(HANDLE_T handle)
+InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr)
 {
     if (handle == 0)
-        return nullptr;
+        return;
     ITAWrapper *candidate = instanceOf(handle);
-    std::lock_guard<std::mutex> lock(g_liveLock);
-    return std::find(g_live.begin(), g_live.end(), candidate) != g_live.end() ? candidate : nullptr;
+    LiveInstance *record = findRecord([candidate](const LiveInstance &r) {
+        return r.instance.load(std::memory_order_relaxed) == candidate;
+    });
+    if (record == nullptr)
+        return;
+    // Counted in first, then checked to be still live: a release taking the
+    // record out at this moment either sees this call and waits for it, or is
+    // seen here.
+    record->calls.fetch_add(1);
+    if (record->instance != candidate) {
+        countOut(record);
+        return;
+    }
+    m_entry = record;
+    m_instance = candidate;
+    if (t_depth < kHeldDepth)
+        t_held[t_depth] = record;
+    ++t_depth;
+}
+
+InstanceUse::~InstanceUse()
+{
+    if (m_entry == nullptr)
+        return;
+    --t_depth;
+    countOut(m_entry);
 }
 
 void releaseInstance(HANDLE_T handle)
 {
-    ITAWrapper *instance = nullptr;
+    if (handle == 0)
+        return;
+    ITAWrapper *instance = instanceOf(handle);
+    LiveInstance *record = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_liveLock);
-        auto it = std::find(g_live.begin(), g_live.end(), instanceOf(handle));
-        if (handle == 0 || it == g_live.end())
+        record = findRecord([instance](const LiveInstance &r) { return r.instance.load() == instance; });
+        if (record == nullptr)
             return;
-        instance = *it;
-        g_live.erase(it);
+        record->instance = nullptr;
+    }
+    // From here on new calls are refused; those in progress finish first. A
+    // frame may take a second or more (shutter and NUC waits): the waiting
+    // thread sleeps, and nothing else is held meanwhile. The releasing
+    // thread's own calls in progress are not waited for.
+    const int own = heldByThisThread(record);
+    if (record->calls != own) {
+        CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "Waiting to end a process.");
+        ++g_draining;
+        for (int calls = record->calls; calls != own; calls = record->calls) {
+            record->calls.wait(calls);
+        }
+        --g_draining;
     }
     delete instance;
 }

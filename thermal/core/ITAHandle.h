@@ -9,7 +9,8 @@
  * The front of every exported function looks the handle up among the live
  * instances before touching it: a value that ITA_Init never returned, or one
  * already passed to ITA_Uninit, is refused like a zero handle instead of being
- * dereferenced.
+ * dereferenced. A call that found its instance keeps it until it returns:
+ * ITA_Uninit on another thread waits for it, and later calls are refused.
  */
 #include <cstdint>
 #include <type_traits>
@@ -36,22 +37,45 @@ inline ITAWrapper *instanceOf(HANDLE_T handle)
     return reinterpret_cast<ITAWrapper *>(static_cast<std::uintptr_t>(handle));
 }
 
+struct LiveInstance;
+
 // Builds an instance and enters it among the live ones; null (nothing left
 // allocated) when the geometry cannot be represented or any allocation of the
 // construction fails.
 ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, int cameraID);
-// The live instance behind a handle, or null for any other value.
-ITAWrapper *liveInstance(HANDLE_T handle);
-// Takes the instance out of the live ones and destroys it; any other value
-// (zero, never issued, already released) changes nothing.
+// Takes the instance out of the live ones, waits for the calls in progress on
+// it to return and destroys it; any other value (zero, never issued, already
+// released) changes nothing. Calls of the releasing thread itself that are
+// still in progress (a finishing callback releasing its own instance) are not
+// waited for.
 void releaseInstance(HANDLE_T handle);
 
+// One call on a live instance, from its look-up to its return: the instance is
+// not destroyed meanwhile. Costs a look-up without a lock and two atomic
+// counts; nothing is held across the call.
+class InstanceUse {
+public:
+    explicit InstanceUse(HANDLE_T handle);
+    ~InstanceUse();
+    InstanceUse(const InstanceUse &) = delete;
+    InstanceUse &operator=(const InstanceUse &) = delete;
+
+    // The live instance behind the handle, or null for any other value.
+    ITAWrapper *get() const { return m_instance; }
+
+private:
+    LiveInstance *m_entry;
+    ITAWrapper *m_instance;
+};
+
 // Front of every exported function taking a handle: a zero handle, or one that
-// is not a live instance, is refused before anything else.
-#define ITA_INSTANCE_OR_FAIL(handle)         \
-    ITAWrapper *self = liveInstance(handle); \
-    if (self == nullptr) {                   \
-        return ITA_NULL_PTR_ERR;             \
+// is not a live instance, is refused before anything else; a live one stays
+// until the function returns.
+#define ITA_INSTANCE_OR_FAIL(handle)     \
+    const InstanceUse instanceUse(handle); \
+    ITAWrapper *self = instanceUse.get();  \
+    if (self == nullptr) {                 \
+        return ITA_NULL_PTR_ERR;           \
     }
 
 inline ITA_RESULT toResult(int code)

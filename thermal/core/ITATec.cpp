@@ -1,4 +1,5 @@
 // Exported functions of the TEC modules and the autofocus interceptor.
+#include "CalibrationPackage.h"
 #include "ITADTD.h"
 #include "ITAHandle.h"
 #include "ITAWrapper.h"
@@ -12,7 +13,7 @@ constexpr float kMaxDistanceM = 10000.0f;
 // Written so that NaN fails every test.
 bool tecInfoValid(const ITA_TEC_INFO &info)
 {
-    return info.mtType >= 0 && info.lensType >= 0 && info.humidity <= kMaxHumidityPercent &&
+    return package_range_known(info.mtType) && info.lensType >= 0 && info.humidity <= kMaxHumidityPercent &&
            info.emiss >= kMinEmiss && info.emiss <= 1.0f && info.distance > 0.0f &&
            info.distance <= kMaxDistanceM && info.windowTransmit >= 0.0f && info.windowTransmit <= 1.0f;
 }

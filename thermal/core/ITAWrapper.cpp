@@ -59,6 +59,7 @@ ITAWrapper::ITAWrapper(ITAMode mode, ITARange range, int width, int height, int 
       m_manualGear(-1),
       isChangingRange(false),
       isChangeGear(false),
+      m_refusedRange(-1),
       isRangeNucPending(false),
       isSubAvgB(false),
       avgB(0),

@@ -261,8 +261,28 @@ private:
     void switchGear(int gear);
     bool admitFrame(uint32_t now);
     int produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
-    // True when the range asked for was put in force.
-    bool changeRange();
+    // Range changes (ITAWrapperRange.cpp). The frame's step: the pending
+    // range's data into force and everything that follows from it; 0, or why
+    // the range or the detector did not change.
+    int changeRange();
+    int takeRange();
+    // The calibration data of a range as a range change reads it (a TEC
+    // module's curve page, the flash image or the package through the
+    // callbacks): into force with commit, else only checked.
+    int readRangeData(ITARange range, ITAFieldAngle lens, bool commit);
+    // The lens the range's data is read with.
+    ITAFieldAngle rangeLens() const;
+    // A change to `range` for the next frame, taken only for one of the package
+    // ranges whose data can be read; the error otherwise, and nothing changes.
+    int requestRange(int range, ITAFieldAngle lens);
+    // A range a module's parameter line reports, for the next frame; one whose
+    // data failed to load is not tried again while the lines repeat it, and the
+    // measurement stays on the range asked for before.
+    void rangeFromLine(int range);
+    // The measurement's range set back to `range` (its drift coefficients follow).
+    void restoreMeasureRange(ITARange range);
+    // After a failed change: the range reported returns to the one in force.
+    void keepRangeInForce(int ret);
     void actOnDecision(int decision);
     // Writes a gear's settings to the SPI module, without its NUC.
     void regearDetector(unsigned char res);
@@ -275,6 +295,8 @@ private:
     int updateTecLine(unsigned char *line, int length);
     int updateFpgaLine(unsigned char *line, int length);
     int updateMeasureLine(unsigned char *line, int length);
+    // ITA_ARG_OUT_OF_RANGE when the last line's range word was refused, else 0.
+    int lineRangeResult() const;
     void mcuNucHandshake(Mt_Params *p);
     int doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned char *y8, int y8Len);
     int loadCurvePage();
@@ -348,6 +370,12 @@ private:
     // the waiting controls poll them without the lock.
     std::atomic<bool> isChangingRange;
     std::atomic<bool> isChangeGear;  // raised while a frame switches gears
+    // The range whose calibration data the measurement holds, none before the
+    // first load: a change that fails leaves the range reported on it.
+    std::optional<ITARange> m_rangeInForce;
+    // The last range whose data failed to load in a frame (-1: none since the
+    // last change that worked).
+    int m_refusedRange;
     bool isRangeNucPending;        // the NUC of a range change waits for the shutter cycle to end
 
     // Background.

@@ -24,7 +24,12 @@ bool ITAWrapper::applyFunctionConfig(const ITA_FUNCTION_CONFIG &f)
         return true;
     };
 
-    if (given(FUNC_CONF_PRODUCT_TYPE)) {
+    // Product types are 0 (the I2C module), 1 (the SPI module) and 2 and above
+    // (TEC modules); any other number names no module, and the instance would
+    // run with neither a detector driver nor a TEC measurement.
+    if (given(FUNC_CONF_PRODUCT_TYPE) && f.productType < 0) {
+        log(LOG_LEVEL_WARN, "ReadConfig ignored productType=%d", f.productType);
+    } else if (given(FUNC_CONF_PRODUCT_TYPE)) {
         m_productType = static_cast<ITAProductType>(f.productType);
         m_parser->setProductType(m_productType);
         m_monitor->setProductType(m_productType);

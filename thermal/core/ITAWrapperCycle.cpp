@@ -162,8 +162,12 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
     // the range left, and the new range's curves would convert it (a 36.5 C
     // face read 62 C, a 250 C object 506 C). The range's NUC closes the shutter
     // from this frame on, so the frame is one of the cycle: no frame to measure.
-    if (isChangingRange && changeRange() && result == 0) {
-        result = ITA_SHUTTER_CLOSING;
+    // A change that failed says why instead.
+    if (isChangingRange) {
+        const int ret = changeRange();
+        if (result == 0) {
+            result = ret != 0 ? ret : ITA_SHUTTER_CLOSING;
+        }
     }
     // The frame consumers take scene frames only. The last frame of a shutter
     // cycle ends it (the shutter opens within it), yet it was taken through the
@@ -364,48 +368,6 @@ int ITAWrapper::produceOutput(short *frame, int bytes, ITA_ISP_RES *res, unsigne
     }
     // A refused 8-bit buffer leaves the frame unprocessed: say so.
     return y8 != nullptr ? m_processor->copyY8(frame, bytes, res, y8, y8Len) : m_processor->process(frame, bytes, res);
-}
-
-bool ITAWrapper::changeRange()
-{
-    Mt_Params *p = params();
-    int ret;
-    if (m_internalFlash > 0) {
-        ret = m_parser->parseFlashPackage(m_cameraID, m_registry, m_range);
-    } else {
-        ret = m_parser->parsePackageData(m_cameraID, m_registry, m_range, static_cast<ITAFieldAngle>(p->fieldType));
-    }
-    if (ret == 0) {
-        const DATA_HEAD *head = m_parser->getPH();
-        const auto lens = static_cast<ITAFieldAngle>(head->ucLensType);
-        m_mt->loadData(head, m_parser->getFPArray(), m_parser->getCurves());
-        m_mt->changeRange(m_range, lens);
-        const auto configLens = m_parser->getLensType() != 0 ? static_cast<ITAFieldAngle>(p->reserved272) : lens;
-        m_mt->loadConfig(m_config.mtConfig, m_config.mtConfigCount, m_range, configLens);
-        m_processor->loadConfig(&m_config, m_range, lens);
-        m_monitor->setFPAArray(m_parser->getFPArray(), head->ucFocusNumber, head->ucRes);
-        if (m_productType == 1 && m_detectorSPI != nullptr) {
-            regearDetector(head->ucRes);
-        }
-        if (m_productType == 0 && m_detectorI2C != nullptr) {
-            std::lock_guard<InstanceLock> bus(m_detectorLock);
-            m_detectorI2C->ChangeGears(m_range);
-        }
-        if (isBusy()) {
-            isRangeNucPending = true;
-        } else {
-            m_monitor->nucManual(1);
-        }
-        m_currentGear = -1;
-        if (isManualGear && m_manualGear == -1) {
-            m_manualGear = 0;
-        }
-        if (m_mode == ITA_X16 || m_mode == ITA_Y16) {
-            m_parser->parseCalibrateParam(m_cameraID, m_registry, m_range, p);
-        }
-    }
-    isChangingRange = false;
-    return ret == 0;
 }
 
 void ITAWrapper::actOnDecision(int decision)

@@ -67,6 +67,7 @@ int ITAWrapper::setRegister(ITA_REGISTRY *registry)
 
     int ret = loadCalibration();
     if (ret == 0) {
+        m_rangeInForce = m_range;
         // A measurement core that could not be made is this registration's
         // failure too, not a success without temperatures.
         ret = m_mt->loadData(m_parser->getPH(), m_parser->getFPArray(), m_parser->getCurves());

@@ -1,5 +1,5 @@
-// Detector configuration, reports and range selection, each under the
-// instance lock: a frame rewrites what they read or write.
+// Detector configuration and reports, each under the instance lock: a frame
+// rewrites what they read or write.
 #include <cstring>
 #include <mutex>
 
@@ -37,8 +37,10 @@ int ITAWrapper::configureDetector(int clock)
             return ITA_HAL_UNREGISTER;
         }
         const int ret = m_detectorI2C->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps);
-        m_detectorI2C->ChangeGears(m_range);
-        return ret;
+        // The range's settings are part of the bring-up: a module they did not
+        // reach is not configured.
+        const int gears = m_detectorI2C->ChangeGears(m_range);
+        return ret != 0 ? ret : gears;
     }
     if (m_productType != 1) {
         return ITA_UNSUPPORT_OPERATION;
@@ -54,8 +56,8 @@ int ITAWrapper::configureDetector(int clock)
     // table and its default gear settings are programmed instead of zeros.
     const DATA_DETECTOR *block = m_parser->getGearPoints() > 0 ? m_parser->getDP() : nullptr;
     const int ret = m_detectorSPI->DetectorInit(clock, m_detectorOption0, m_detectorOption1, m_detectorFps, block);
-    m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, head->ucRes, block, true);
-    return ret;
+    const int gears = m_detectorSPI->ChangeGears(m_range, head->ucGain, head->ucIntegration, head->ucRes, block, true);
+    return ret != 0 ? ret : gears;
 }
 
 int ITAWrapper::detectorControl(ITADCType op, void *param)
@@ -168,24 +170,5 @@ int ITAWrapper::getParamInfo(ITA_PARAM_INFO *info)
     info->equalLineType = m_processor->getEqualLineType();
     info->frameRate = userFps;
     info->coldHotStatus = coldHotStatus;
-    return 0;
-}
-
-int ITAWrapper::setMeasureRange(ITARange range)
-{
-    std::lock_guard<InstanceLock> guard(m_lock);
-    // A value outside the ranges names no package file and no defaults: the
-    // next frame would change to nothing, so it is refused here.
-    if (range < ITA_HUMAN_BODY || range > ITA_CUSTOM_RANGE4) {
-        log(LOG_LEVEL_ERROR, "setMeasureRange %d ret=%d", range, ITA_ARG_OUT_OF_RANGE);
-        return ITA_ARG_OUT_OF_RANGE;
-    }
-    if (range == m_range) {
-        return ITA_INACTIVE_CALL;
-    }
-    // The next frame switches package, gear and detector settings.
-    isChangingRange = true;
-    m_range = range;
-    log(LOG_LEVEL_INFO, "setMeasureRange %d", range);
     return 0;
 }

@@ -62,7 +62,7 @@ int ITAWrapper::updateTecLine(unsigned char *line, int length)
     }
     const bool rangeChanged = tec->range != oldRange && tec->range != m_range;
     if (tec->gear == oldPage && !rangeChanged && tec->lens == oldLens && !m_parser->isLensChanged()) {
-        return 0;
+        return lineRangeResult();
     }
     m_range = static_cast<ITARange>(tec->range);
     int gear = m_currentGear;
@@ -71,7 +71,14 @@ int ITAWrapper::updateTecLine(unsigned char *line, int length)
     if (tec->lens != oldLens && m_laserAF != nullptr) {
         m_laserAF->updateLens(static_cast<ITAFieldAngle>(tec->lens));
     }
-    return 0;
+    return lineRangeResult();
+}
+
+int ITAWrapper::lineRangeResult() const
+{
+    // The line's other values are taken; its range word is refused like an
+    // unknown ITA_SetMeasureRange, and the caller learns it.
+    return m_parser->isLineRangeRefused() ? ITA_ARG_OUT_OF_RANGE : 0;
 }
 
 int ITAWrapper::updateFpgaLine(unsigned char *line, int length)
@@ -118,8 +125,7 @@ int ITAWrapper::updateMeasureLine(unsigned char *line, int length)
             return ret;
         }
         if (p->mtType != m_range) {
-            m_range = static_cast<ITARange>(p->mtType);
-            isChangingRange = true;
+            rangeFromLine(p->mtType);
         }
         if (m_parser->getCoffStatus()) {
             m_mt->refreshCoreParaInfo();
@@ -141,8 +147,7 @@ int ITAWrapper::updateMeasureLine(unsigned char *line, int length)
                 m_parser->getCoffStatus());
         }
         if (p->mtType != oldRange) {
-            m_range = static_cast<ITARange>(p->mtType);
-            isChangingRange = true;
+            rangeFromLine(p->mtType);
         }
         // A new lens needs its own package, which only the lens-aware read can fetch.
         if ((p->fieldType != oldLens || m_parser->isLensChanged()) && m_registry != nullptr &&
@@ -161,12 +166,10 @@ int ITAWrapper::updateMeasureLine(unsigned char *line, int length)
         if (m_mode == ITA_Y16) {
             m_mt->refreshShutterStatus(m_centerX16, m_mode);
         }
-        return 0;
-    }
-    if (m_mode == ITA_MCU_X16) {
+    } else if (m_mode == ITA_MCU_X16) {
         mcuNucHandshake(p);
     }
-    return 0;
+    return lineRangeResult();
 }
 
 // The module runs NUC and background itself; the line reports each stage.
@@ -246,8 +249,14 @@ int ITAWrapper::doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned c
     }
 
     if (isChangingRange) {
-        loadCurvePage();
+        const int ret = loadCurvePage();
         isChangingRange = false;
+        if (ret != 0) {
+            keepRangeInForce(ret);
+            if (result == 0) {
+                result = ret;
+            }
+        }
     }
     if (res != nullptr && isCentralArmed && !isBusy()) {
         m_mt->refreshFrame(res->y16Data, res->info.w, res->info.h);
@@ -273,11 +282,11 @@ int ITAWrapper::loadCurvePage()
     if (tec == nullptr) {
         return ITA_UNSUPPORT_OPERATION;   // no TEC measurement could be made
     }
-    const int ret = m_parser->parseCurveData(m_cameraID, m_registry, static_cast<ITAFieldAngle>(tec->lens), m_range,
-                                             tec->gear);
+    const int ret = readRangeData(m_range, static_cast<ITAFieldAngle>(tec->lens), true);
     if (ret != 0) {
         return ret;
     }
+    m_rangeInForce = m_range;
     const DATA_HEAD *head = m_parser->getPH();
     const auto lens = static_cast<ITAFieldAngle>(head->ucLensType);
     const int loaded = m_mt->loadData(head, m_parser->getFPArray(), m_parser->getCurves());
@@ -327,10 +336,13 @@ int ITAWrapper::setTECInfo(ITA_TEC_INFO info)
         return ITA_UNSUPPORT_OPERATION;
     }
     // Another range or lens is another curve page: the next frame loads it, as
-    // it does when the module's line changes them.
+    // it does when the module's line changes them. A page that cannot be read
+    // refuses the whole record.
     if (info.mtType != t->range || info.lensType != t->lens) {
-        m_range = static_cast<ITARange>(info.mtType);
-        isChangingRange = true;
+        const int ret = requestRange(info.mtType, static_cast<ITAFieldAngle>(info.lensType));
+        if (ret != 0) {
+            return ret;
+        }
     }
     for (auto [from, to] : kTecInts) {
         t->*to = info.*from;

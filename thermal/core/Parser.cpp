@@ -183,24 +183,25 @@ int Parser::readCurvePair(const Access &io, const PackageLayout &layout, int gea
 }
 
 int Parser::parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange range,
-                             ITAFieldAngle lens)
+                             ITAFieldAngle lens, bool commit)
 {
     if (!has_reader(registry))
         return ITA_HAL_UNREGISTER;
-    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "parsePackageData range=%d", range);
-    return loadPackage(Access{cameraID, registry, range, lens, &m_lensType});
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, commit ? "parsePackageData range=%d" : "checkPackageData range=%d", range);
+    return loadPackage(Access{cameraID, registry, range, lens, &m_lensType}, commit);
 }
 
-int Parser::parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range)
+int Parser::parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range, bool commit)
 {
     if (!registry || !registry->InternalFlashPrepare || !registry->InternalFlashDone || !registry->SPIWrite ||
         !registry->SPITransmit)
         return ITA_HAL_UNREGISTER;
-    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "parseFlashPackage range=%d", range);
-    return loadPackage(Access{cameraID, registry, range, ITA_ANGLE_25, &m_lensType, this, "readFlashPackage"});
+    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, commit ? "parseFlashPackage range=%d" : "checkFlashPackage range=%d", range);
+    return loadPackage(Access{cameraID, registry, range, ITA_ANGLE_25, &m_lensType, this, "readFlashPackage"},
+                       commit);
 }
 
-int Parser::loadPackage(const Access &io)
+int Parser::loadPackage(const Access &io, bool commit)
 {
     const ITARange range = io.range;
     // Everything is read into scratch buffers and checked first; the package in
@@ -208,6 +209,8 @@ int Parser::loadPackage(const Access &io)
     DATA_HEAD head{};
     PackageLayout layout{};
     int ret = readHeader(io, &head, &layout);
+    if (io.flash && (ret == 0 || ret == ITA_WRONG_PACKAGE_HEADER))
+        ret = checkFlashImage(io.range, ret == 0 ? &layout : nullptr, ret);
     if (ret != 0)
         return ret;
 
@@ -219,9 +222,9 @@ int Parser::loadPackage(const Access &io)
             return ret;
     }
     const int n = layout.gearPoints;
-    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read jwTableNumber = %d, ucGearMark = %d %d %d %d %.24s", n,
-               head.ucGearMark, head.ucFocusType, head.ucLensType, head.ucReserved188,
-               head.cModuleCode);
+    if (commit)
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read jwTableNumber = %d, ucGearMark = %d %d %d %d %.24s", n,
+                   head.ucGearMark, head.ucFocusType, head.ucLensType, head.ucReserved188, head.cModuleCode);
 
     Scratch<short> fpa(n);
     const int pairEntries = 2 * layout.blockBytes / static_cast<int>(sizeof(short));
@@ -234,7 +237,8 @@ int Parser::loadPackage(const Access &io)
     if (ret != 0)
         return ret;
     for (int i = 0; i < n; ++i) {
-        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "jw %d = %d", i, fpa.get()[i]);
+        if (commit)
+            CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "jw %d = %d", i, fpa.get()[i]);
         // Gears are chosen by "FPA <= entry" and blended between neighbouring
         // entries: a falling table would blend with negative weights. Equal
         // neighbours only leave the gear between them unreachable.
@@ -249,14 +253,17 @@ int Parser::loadPackage(const Access &io)
     ret = logFailure(readCurvePair(io, layout, n > 1 ? 1 : 0, pair.get()), io.name);
     if (ret != 0)
         return ret;
-    CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read curve data end. len=%d %d", 8 * head.usCurveLength,
-               layout.curveLen);
+    if (commit)
+        CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "read curve data end. len=%d %d", 8 * head.usCurveLength,
+                   layout.curveLen);
 
     if (holdsK()) {
         ret = logFailure(io.read(slice.get(), layout.kOffset(), layout.sliceBytes), io.name);
         if (ret != 0)
             return ret;
     }
+    if (!commit)
+        return 0;
     if (!ensureCurveCapacity(std::max(DEFAULT_CURVE_ENTRIES, pairEntries)))
         return ITA_OUT_OF_MEMORY;
 
@@ -313,7 +320,7 @@ int Parser::changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldA
 }
 
 int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle lens,
-                           ITARange range, int page)
+                           ITARange range, int page, bool commit)
 {
     if (!registry || (!registry->ReadCurveData && !registry->ReadCurveDataEx))
         return ITA_HAL_UNREGISTER;
@@ -331,7 +338,7 @@ int Parser::parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle l
                                       registry->userParam)
             : registry->ReadCurveDataEx(cameraID, b, bytes, &length, lens, range, page,
                                         &m_lensType, sizeof m_lensType, registry->userParam);
-    if (logFailure(ret, "parseCurveData") != 0)
+    if (logFailure(ret, "parseCurveData") != 0 || !commit)
         return ret;
     // Grown only after a good read: a failed page leaves the buffer (and the
     // pointer the measurement holds) as it was.

@@ -42,10 +42,15 @@ public:
     void setProductType(ITAProductType type);
     void setLogger(CorvelLog *logger);
 
-    int parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange range, ITAFieldAngle lens);
+    // The loads of a range's calibration data (a package through the callbacks
+    // or from the flash images, a TEC module's curve page). Without commit the
+    // data is only read and checked as a load would, and nothing changes: a
+    // range change learns whether the range can be had before it is promised.
+    int parsePackageData(int cameraID, ITA_REGISTRY *registry, ITARange range, ITAFieldAngle lens,
+                         bool commit = true);
     int changeGear(int cameraID, ITA_REGISTRY *registry, int gear, ITAFieldAngle lens);
     int parseCurveData(int cameraID, ITA_REGISTRY *registry, ITAFieldAngle lens, ITARange range,
-                       int page);
+                       int page, bool commit = true);
     int parseCalibrateParam(int cameraID, ITA_REGISTRY *registry, ITARange range,
                             Mt_Params *params);
     int saveK(int cameraID, unsigned short *k, ITA_REGISTRY *registry, int gear, short fpaTemp);
@@ -114,6 +119,9 @@ public:
     // where the module-NUC layouts carry them.
     int parseParamLine(const unsigned char *line, int length, Mt_Params *mt, bool takeShutterState);
     int parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_STRUCT *tec);
+    // Whether the last line's range word was refused (one outside the package
+    // ranges): the range stayed, the line's other values were taken.
+    bool isLineRangeRefused() const { return isRangeWordRefused; }
     // The lens-type bit of the last line, and whether it differs from the one before.
     int getlltt() const { return m_lltt; }
     bool isLensChanged() const { return m_lltt != m_lastLltt; }
@@ -134,7 +142,7 @@ public:
     int readBuiltInFlash();
     int readFlashPackage(unsigned char *dst, int offset, int length, ITARange range);
     int writeFlashPackage(const unsigned char *src, int offset, int length, ITARange range);
-    int parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range);
+    int parseFlashPackage(int cameraID, ITA_REGISTRY *registry, ITARange range, bool commit = true);
     int getCorrectionFactors(float *nine);
 
 private:
@@ -148,7 +156,11 @@ private:
     };
     enum { FLASH_LOW = 0, FLASH_HIGH = 1, FLASH_HUMAN = 2, FLASH_PACKAGES = 3 };
 
-    int loadPackage(const Access &io);
+    int loadPackage(const Access &io, bool commit);
+    // A flash image cut short by an interrupted write is refused with
+    // ITA_CHECKSUM_ERROR; `ret` (0 or ITA_WRONG_PACKAGE_HEADER) otherwise.
+    // layout is null for a header that failed its check.
+    int checkFlashImage(ITARange range, const PackageLayout *layout, int ret);
     Parser *flashAccess() { return isBuiltInFlash ? this : nullptr; }
     void releaseFlashImages();
     bool takeFlashPackage(int which, int flag, int32_t size, unsigned sector);
@@ -170,6 +182,7 @@ private:
     int paramLineMcu1(const LineWords &w, Mt_Params &mt, bool takeShutterState);
     int tecLineFramed(const LineWords &w, IMAGE_MEASURE_STRUCT &tec);
     void setLltt(int bit);
+    void takeLineRange(int32_t &range, int word);
     int shortLine(const char *who, int length);
     bool isColdStart() const { return m_coldHot.getChStatus() == ColdHotRecord::COLD; }
 
@@ -214,4 +227,9 @@ private:
     float m_corrFactors[4] = {};
     int m_coffStatus = 0;
     int m_burnInfo[2] = {};
+    // A range word no package has: refused for the last line, and the last one
+    // logged (kNoRangeWord: none since the last good one).
+    static constexpr int kNoRangeWord = INT32_MIN;
+    bool isRangeWordRefused = false;
+    int m_refusedRangeWord = kNoRangeWord;
 };

@@ -33,6 +33,17 @@ constexpr unsigned kFirstHighSector = 64;
 constexpr unsigned kLastSector = 127;
 
 const char *const kPackageNames[] = {"Low", "High", "Human"};
+// Bytes at the end of a package that tell an image cut short (erased flash).
+constexpr int kEndProbe = 16;
+constexpr unsigned char kErased = 0xFF;
+
+bool erased(const unsigned char *bytes, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if (bytes[i] != kErased)
+            return false;
+    return true;
+}
 
 int32_t get_i32(const unsigned char *b) { int32_t v; std::memcpy(&v, b, sizeof v); return v; }
 uint16_t get_u16(const unsigned char *b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
@@ -234,6 +245,32 @@ int Parser::writeFlashPackage(const unsigned char *src, int offset, int length, 
     }
     CORVEL_LOG(m_logger, LOG_LEVEL_INFO, "writeFlashPackage range=%d ret=%d", range, ret);
     return ret;
+}
+
+int Parser::checkFlashImage(ITARange range, const PackageLayout *layout, int ret)
+{
+    // Every package write rewrites the whole image: its sectors are erased,
+    // then programmed with the header page last, so a write cut short (an SPI
+    // failure, a power loss) leaves the header erased. A writer that put the
+    // header first left the end of the package erased instead. Erased flash
+    // reads 0xFF: no header has a length of -1, and no package ends in eight
+    // bad pixels of the highest gain. Such an image would measure with
+    // whatever the erased sections read as.
+    if (layout == nullptr) {
+        if (!erased(m_headerBuf, static_cast<int>(sizeof(int32_t))))
+            return ret;
+    } else {
+        const FlashPackage *p = flashPackageFor(range);
+        // An image shorter than its package ends in package data, not in erased flash.
+        const int64_t end = std::min<int64_t>(layout->totalLen(), p != nullptr ? p->size : 0);
+        unsigned char last[kEndProbe];
+        if (end < kEndProbe || readFlashPackage(last, static_cast<int>(end) - kEndProbe, kEndProbe, range) != 0 ||
+            !erased(last, kEndProbe))
+            return ret;
+    }
+    CORVEL_LOG(m_logger, LOG_LEVEL_ERROR, "readFlashPackage: Incomplete package. range=%d ret=%d", range,
+               ITA_CHECKSUM_ERROR);
+    return ITA_CHECKSUM_ERROR;
 }
 
 int Parser::getCorrectionFactors(float *nine)

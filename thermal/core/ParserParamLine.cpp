@@ -133,6 +133,22 @@ int Parser::isCorrChanged(float highShutter, float lowShutter, float highLens, f
     return m_coffStatus;
 }
 
+void Parser::takeLineRange(int32_t &range, int word)
+{
+    // A range word outside the package ranges is refused like ITA_SetMeasureRange
+    // refuses it: the range in force stays, the rest of the line is taken. A
+    // module repeats it in every line; it is logged when it changes.
+    if (package_range_known(word)) {
+        range = word;
+        m_refusedRangeWord = kNoRangeWord;
+        return;
+    }
+    if (word != m_refusedRangeWord)
+        CORVEL_LOG(m_logger, LOG_LEVEL_WARN, "paramLine range=%d ret=%d", word, ITA_ARG_OUT_OF_RANGE);
+    m_refusedRangeWord = word;
+    isRangeWordRefused = true;
+}
+
 void Parser::setLltt(int bit)
 {
     m_lastLltt = m_lltt;
@@ -149,6 +165,7 @@ int Parser::parseParamLine(const unsigned char *line, int length, Mt_Params *mt,
 {
     // A missing line is no reading: values made up for it would be taken as the
     // module's sensor temperatures.
+    isRangeWordRefused = false;
     if (!line || length <= 0 || !mt)
         return shortLine("parseParamLine", length);
     const LineWords w{line, length};
@@ -250,7 +267,7 @@ int Parser::paramLineFramed(const LineWords &w, Mt_Params &mt)
                                                                                          const LineWords::Record &rec) {
         if (type == 2) {
             mt.fieldType = (rec.u(1) >> 8) & 0xF;
-            mt.mtType = rec.u(1) & 0xF;
+            takeLineRange(mt.mtType, rec.u(1) & 0xF);
             setLltt(rec.u(1) >> 15);
             mt.centerX16 = rec.s(2);
             m_avgB = rec.s(3);
@@ -313,7 +330,7 @@ int Parser::paramLineMcu1(const LineWords &w, Mt_Params &mt, bool takeShutterSta
     mt.realTimeFpaTemp = getFPATemp(w.s(11));
     mt.emiss = w.line[100] / 100.0f;
     mt.distance = w.s(84) / 10.0f;
-    mt.mtType = w.s(48);
+    takeLineRange(mt.mtType, w.s(48));
     if (takeShutterState)
         mt.isShutterBusy = w.low(12);
     float *const kfb[8] = {&mt.nearKFAuto,   &mt.nearBAuto,   &mt.farKFAuto,   &mt.farBAuto,
@@ -351,6 +368,7 @@ int Parser::paramLineMcu1(const LineWords &w, Mt_Params &mt, bool takeShutterSta
 
 int Parser::parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_STRUCT *tec)
 {
+    isRangeWordRefused = false;
     if (!line || !tec)
         return ITA_NULL_PTR_ERR;
     if (length <= 0)
@@ -374,7 +392,7 @@ int Parser::parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_ST
         t.lensTemp = hundredths(w.s(37));
         t.lens = w.u(15) & 3;
         t.gear = w.s(43);
-        t.range = w.s(18);
+        takeLineRange(t.range, w.s(18));
     } else if (mark == kFrameMark && w.has(kTecMarkBWord) && w.u(kTecMarkBWord) == kTecMarkB) {
         t.shutterTemp = hundredths(w.s(33));
         t.shutterRefTemp = t.environTemp = hundredths(w.s(31));
@@ -384,7 +402,7 @@ int Parser::parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_ST
         if (t.lensRefTemp == 0.0f || (t.status[0] == 0 && status == 1))
             t.lensRefTemp = t.lensTemp;
         t.status[0] = status;
-        t.range = w.u(21) & 3;
+        takeLineRange(t.range, w.u(21) & 3);
         t.lens = (w.u(26) >> 4) & 0xF;
         const int gear = (w.u(21) >> 4) & 0xF;
         t.gear = gear == 0 ? 0 : gear - 1;
@@ -394,7 +412,7 @@ int Parser::parseTECLine(const unsigned char *line, int length, IMAGE_MEASURE_ST
         t.lensTemp = hundredths(w.s(29));
         t.lensRefTemp = hundredths(w.s(31));
         t.status[0] = (w.u(25) >> 1) & 3;
-        t.range = (w.u(26) & 7) + 1;
+        takeLineRange(t.range, (w.u(26) & 7) + 1);
         const int gear = (w.u(26) >> 3) & 0xF;
         t.gear = gear == 0 ? 0 : gear - 1;
         t.lens = (w.u(70) >> 1) & 0xF;
@@ -423,7 +441,7 @@ int Parser::tecLineFramed(const LineWords &w, IMAGE_MEASURE_STRUCT &t)
                                                                                          const LineWords::Record &rec) {
         if (type == 2) {
             t.gear = (rec.u(1) >> 4) & 0xF;
-            t.range = rec.u(1) & 0xF;
+            takeLineRange(t.range, rec.u(1) & 0xF);
             t.lens = (rec.u(1) >> 8) & 0xF;
             m_avgB = t.y16Offset = rec.s(3);
             t.shutterTemp = hundredths(rec.s(11));

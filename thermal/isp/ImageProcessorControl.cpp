@@ -1,4 +1,5 @@
 // Display controls, image tuning, configuration and acceleration.
+#include <cmath>
 #include <cstring>
 
 #include "CorvelLog.h"
@@ -41,6 +42,13 @@ int ImageProcessor::setDimmingType(ITADRTType type, ITA_DRT_PARAM *param) {
         if (!param) {
             log(LOG_LEVEL_ERROR, "setDimmingType ITA_DRT_MANUAL NULL.");
             return ITA_ILLEGAL_PAPAM_ERR;
+        }
+        // The ratio is the per cent of the frame's span shown; a NaN or an
+        // infinity (times a flat frame's zero span) makes the window's lower
+        // bound NaN, whose conversion to a count is undefined in every frame.
+        if (!std::isfinite(param->ratio)) {
+            log(LOG_LEVEL_ERROR, "setDimmingType ITA_DRT_MANUAL ratio=%f", (double)param->ratio);
+            return ITA_ARG_OUT_OF_RANGE;
         }
         m_core->put_manultone_ratio(param->ratio);
         m_core->put_manultone_maxy16(param->maxY16);

@@ -16,6 +16,7 @@
 #include "CorvelLog.h"
 #include "PortingTestHooks.h"
 #include "SimMotorFocus.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ class AutoFocusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        logger.registerOutputFunc(
-            [](int, const char *line, void *user) {
-                auto *self = static_cast<AutoFocusTest *>(user);
-                std::lock_guard<std::mutex> guard(self->logLock);
-                self->lines.emplace_back(line);
-            },
-            1, this);
+        logger.registerOutputFunc(SharedLines::keep, 1, &lines);
     }
 
     // A bench with the lens starting mid-travel and the scene in focus at `focus`.
@@ -90,9 +85,8 @@ protected:
     // The search's steps as logged: "phase status time_cnt", one a step.
     std::vector<std::string> steps()
     {
-        std::lock_guard<std::mutex> guard(logLock);
         std::vector<std::string> out;
-        for (const std::string &line : lines) {
+        for (const std::string &line : lines.snapshot()) {
             const size_t at = line.find("Auto Focus ");
             const size_t status = line.find(", status is ");
             const size_t time = line.find(", time_cnt is ");
@@ -108,16 +102,7 @@ protected:
         return out;
     }
 
-    bool logged(const std::string &text)
-    {
-        std::lock_guard<std::mutex> guard(logLock);
-        for (const std::string &line : lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string &text) const { return lines.logged(text); }
 
     void TearDown() override
     {
@@ -126,9 +111,8 @@ protected:
     }
 
     porting_test::ScopedVirtualClock clock;
+    SharedLines lines;
     CorvelLog logger;
-    std::mutex logLock;
-    std::vector<std::string> lines;
     std::unique_ptr<SimMotorFocus> bench;
     ITA_REGISTRY registry{};
     std::unique_ptr<AutoFocus> af;
@@ -304,10 +288,7 @@ TEST_F(AutoFocusTest, SearchWithoutSharpnessFails)
             if (!c.frames) {
                 bench->onFrame(nullptr);
             }
-            {
-                std::lock_guard<std::mutex> guard(logLock);
-                lines.clear();
-            }
+            lines.clear();
             af->AF_Init();
             EXPECT_EQ(full ? af->AF_Auto(c.mode) : af->AF_Auto_Simple(c.mode), ITA_AUTOFOCUS_ERROR) << c.what;
             EXPECT_TRUE(logged("AutoFocus search without sharpness ret=-3011")) << c.what;
@@ -326,10 +307,7 @@ TEST_F(AutoFocusTest, TraceOfASearchThatTurnsRound)
 {
     makeBench(30.0, 0.0);
     af->AF_Init();
-    {
-        std::lock_guard<std::mutex> guard(logLock);
-        lines.clear();
-    }
+    lines.clear();
     EXPECT_EQ(af->AF_Auto_Simple(1), AutoFocus::kFocused);
     // Phase, status, time_cnt of every step.
     const std::vector<std::string> expected = {

@@ -56,6 +56,41 @@ TEST_F(MeasureControl, RangeChangeWaitsMeasurementsThenRegearsAndRunsAForcedNuc)
               ITA_OK);
 }
 
+TEST_F(MeasureControl, ARangeWhosePackageCannotBeReadStaysOut)
+{
+    bench.frames().setUniformScene(60.0);
+    passFirstNuc();
+    float low = 0.0f;
+    ASSERT_EQ(ITA_MeasureTempPoint(handle, 3000, &low), ITA_OK);
+    auto rangeInForce = [&](const char *when) {
+        ITA_PARAM_INFO info{};
+        ASSERT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK);
+        EXPECT_EQ(info.range, ITA_INDUSTRY_LOW) << when;
+        EXPECT_EQ(instance()->measurement()->getMtParams()->mtType, ITA_INDUSTRY_LOW) << when;
+        EXPECT_FALSE(instance()->isRangeChangePending()) << when;
+        float temp = 0.0f;
+        ASSERT_EQ(ITA_MeasureTempPoint(handle, 3000, &temp), ITA_OK);
+        EXPECT_FLOAT_EQ(temp, low) << when << ": the low range's curves measure";
+    };
+
+    // No high package: the request is refused with the read's failure.
+    const std::vector<uint8_t> high = bench.packageBytes(ITA_INDUSTRY_HIGH);
+    bench.removePackage(ITA_INDUSTRY_HIGH);
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_NO_PACKAGE);
+    EXPECT_TRUE(logged("setMeasureRange 2 ret=-2001"));
+    EXPECT_EQ(frame(), ITA_OK);
+    rangeInForce("refused request");
+
+    // A package there when asked for and gone when the frame reads it.
+    bench.setPackageBytes(ITA_INDUSTRY_HIGH, high);
+    ASSERT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK);
+    bench.removePackage(ITA_INDUSTRY_HIGH);
+    EXPECT_EQ(frame(), ITA_NO_PACKAGE);
+    EXPECT_TRUE(logged("changeRange range=2 ret=-2001"));
+    rangeInForce("failed change");
+    EXPECT_EQ(frame(), ITA_OK);
+}
+
 TEST_F(MeasureControl, RangeChangeDuringAShutterCycleNucsWhenTheCycleEnds)
 {
     passFirstNuc();

@@ -129,26 +129,62 @@ TEST_F(FlashDriver, ProgramErasesThenWritesPages)
     EXPECT_EQ(flash.count(0x20), 2);
     EXPECT_EQ(flash.count(0x02), 17 + 1) << "17 full pages and the 44-byte rest";
     EXPECT_EQ(flash.count(0x06), 2 + 18) << "one write enable per erase and per page";
-    // Pages in address order, the last one short.
+    // The pages after the first in address order, the last one short, then
+    // the first page (the package's header) once the rest has been read back.
     std::vector<uint32_t> pages;
-    for (const auto &c : flash.commands()) {
+    size_t lastRead = 0;
+    size_t headerAt = 0;
+    for (size_t i = 0; i < flash.commands().size(); ++i) {
+        const auto &c = flash.commands()[i];
         if (c.code == 0x02) {
             pages.push_back(c.address);
+            headerAt = c.address == 0x5000u ? i : headerAt;
+        } else if (c.code == 0x03 && headerAt == 0) {
+            lastRead = i;
         }
     }
-    EXPECT_EQ(pages.front(), 0x5000u);
-    EXPECT_EQ(pages.back(), 0x5000u + 17 * 256);
-    EXPECT_EQ(flash.commands().back().code, 0x03) << "the package is read back";
+    ASSERT_EQ(pages.size(), 18u);
+    EXPECT_EQ(pages.front(), 0x5100u);
+    EXPECT_EQ(pages[16], 0x5000u + 17 * 256);
+    EXPECT_EQ(pages.back(), 0x5000u);
+    EXPECT_LT(lastRead, headerAt) << "the rest is read back before the header is programmed";
+    EXPECT_EQ(flash.commands().back().code, 0x03) << "the header is read back";
     EXPECT_EQ(flash.protocolErrors(), 0);
 }
 
-TEST_F(FlashDriver, WriteThatDoesNotTakeIsReported)
+TEST_F(FlashDriver, WriteThatDoesNotTakeIsReportedAndLeavesNoHeader)
 {
     flash.setProgramMask(0xFE);  // bit 0 never programs
     std::vector<unsigned char> src(300, 0x00);
     EXPECT_EQ(driver.P25QWriteCurve(1, src.data(), 300), ITA_WRITE_PACKAGE_ERROR);
-    EXPECT_TRUE(logged("P25QWriteCurve verify failed at 0."));
+    EXPECT_TRUE(logged("P25QWriteCurve verify failed at 256."));
+    EXPECT_EQ(flash.bytes(4096, 256), std::vector<uint8_t>(256, 0xFF)) << "the header is never programmed";
 }
+
+// A package rewrite cut short at any point (an SPI failure, a power loss):
+// the header page of the package stays erased, so no load takes what is left
+// for a package.
+class FlashCutShort : public FlashDriver, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FlashCutShort, LeavesTheHeaderErased)
+{
+    const std::vector<uint8_t> data = pattern(3 * 4096 + 100, 5);
+    std::vector<unsigned char> src(data.begin(), data.end());
+    const std::vector<uint8_t> before(data.size(), 0x00);
+    flash.load(4 * 4096, before);
+    // The callback calls of a whole write (each command is a select, a
+    // transfer and a release).
+    ASSERT_EQ(driver.P25QWriteCurve(4, src.data(), static_cast<int>(src.size())), 0);
+    const int calls = 3 * static_cast<int>(flash.commands().size());
+    flash.load(4 * 4096, before);
+    flash.clearCommands();
+    // The call at GetParam() per cent of them fails, and every later one.
+    flash.failAt(calls * GetParam() / 100, ITA_SPI_ERROR, true);
+    EXPECT_NE(driver.P25QWriteCurve(4, src.data(), static_cast<int>(src.size())), 0);
+    EXPECT_EQ(flash.bytes(4 * 4096, 256), std::vector<uint8_t>(256, 0xFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(Percent, FlashCutShort, ::testing::Values(5, 30, 60, 90, 97));
 
 // Time-outs: the erase from its start, each page from its own start.
 struct TimeoutCase {

@@ -363,6 +363,44 @@ TEST_F(FlashParse, KAndBadPointsGoToTheFlash)
     }
 }
 
+// Images an interrupted package write leaves behind read as erased flash
+// (0xFF) where programming stopped: the header page, which a rewrite programs
+// last, or the end, where a writer that went front to back stopped. They are
+// refused for what they are; a complete image of the same package loads.
+struct ImageCase {
+    const char *name;
+    int erasedFrom;   // the first byte erased; negative: from the end
+    int erased;       // bytes erased
+    int announcedLess;   // the information block announces this many bytes less
+    int result;
+};
+
+class FlashImages : public FlashParse, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(FlashImages, CutShortImagesAreRefused)
+{
+    const ImageCase &c = GetParam();
+    const int size = static_cast<int>(bytes.size());
+    std::vector<uint8_t> image = bytes;
+    const int from = c.erasedFrom < 0 ? size + c.erasedFrom : c.erasedFrom;
+    std::fill(image.begin() + from, image.begin() + from + c.erased, 0xFF);
+    const int32_t announced = size - c.announcedLess;
+    store(info_block(2, {1, announced, 1}, {0, 0, 0}, {0, 0, 0}), {{1, image}});
+    ASSERT_EQ(parser->readBuiltInFlash(), 0);
+    EXPECT_EQ(parser->parseFlashPackage(0, &registry, ITA_INDUSTRY_LOW), c.result);
+    EXPECT_EQ(logged("readFlashPackage: Incomplete package. range=1 ret=-9"), c.result == ITA_CHECKSUM_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, FlashImages,
+    ::testing::Values(ImageCase{"complete", 0, 0, 0, ITA_OK},
+                      ImageCase{"header page erased", 0, 256, 0, ITA_CHECKSUM_ERROR},
+                      ImageCase{"end erased", -5000, 5000, 0, ITA_CHECKSUM_ERROR},
+                      ImageCase{"last sixteen bytes erased", -16, 16, 0, ITA_CHECKSUM_ERROR},
+                      // An image shorter than its package ends in package data.
+                      ImageCase{"announced short of its package", 0, 0, 100, ITA_OK}),
+    CaseName());
+
 TEST_F(FlashParse, RefusedLoads)
 {
     ITA_REGISTRY partial = registry;

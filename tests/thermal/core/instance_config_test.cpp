@@ -91,6 +91,7 @@ TEST_P(InstanceNoConfig, DefaultsStay)
     ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
     EXPECT_TRUE(logged(GetParam().line));
     EXPECT_EQ(instance()->productType(), 1);
+    EXPECT_NE(instance()->detectorSPI(), nullptr) << "the module's driver is made";
     EXPECT_EQ(instance()->getMaxFramerate(), 25);
     EXPECT_TRUE(logged("setShutterParam:3600 30 7200 60 7200 90"));
     EXPECT_FALSE(paramInfo().isSubAvgB);
@@ -111,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "no plain text after decryption"},
         NoConfigCase{"refused periods", {encipher_config("bootTimeToNow1=600;\nbootTimeToNow2=10;\n"), ITA_OK, -1},
                      "setShutterParam:600 0 10 0 0 0"},
+        NoConfigCase{"unknown product type", {encipher_config("productType=-1;\n"), ITA_OK, -1},
+                     "ReadConfig ignored productType=-1"},
         NoConfigCase{"negative counts", {encipher_config("shutterIntervalBottom=-5;\nbootTimeToNow1=-1;\n"), ITA_OK, -1},
                      "ReadConfig ignored shutterIntervalBottom=-5"}),
     CaseName());

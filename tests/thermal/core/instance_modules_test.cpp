@@ -3,6 +3,7 @@
 // packages in their own flash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -90,6 +91,22 @@ TEST_F(InstanceI2CModule, ConfigurationFailureIsReturned)
     EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_I2C_ERROR);
 }
 
+TEST_F(InstanceI2CModule, GearChangeFailureIsReturned)
+{
+    // The bring-up's own bus calls, then the gear change's, which opens the bus again.
+    ASSERT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
+    const auto &log = module.log();
+    const auto reopen = std::find_if(log.begin() + 1, log.end(), [](const SimI2CDetector::Transaction &t) {
+        return t.kind == SimI2CDetector::Kind::Open;
+    });
+    ASSERT_NE(reopen, log.end());
+    const int initCalls = static_cast<int>(reopen - log.begin());
+    module.clearLog();
+    module.failAt(initCalls, ITA_I2C_ERROR);
+    EXPECT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_I2C_ERROR);
+    EXPECT_TRUE(logged("ChangeGears ret=-3005"));
+}
+
 TEST_F(InstanceI2CModule, FramesRunItsNucAndRangeChanges)
 {
     ASSERT_EQ(ITA_ConfigureDetector(handle, 6000000), ITA_OK);
@@ -122,6 +139,16 @@ TEST_F(InstanceI2CModule, FramesRunItsNucAndRangeChanges)
     frame();
     EXPECT_TRUE(logged("Detector ChangeGears range=2"));
     EXPECT_EQ(reg(SimI2CDetector::PAGE_MAIN, 0x28), 6) << "gain of the high range";
+
+    // The module that does not take the other range's settings: the frame says so.
+    for (int i = 0; i < 12; ++i) {
+        frame();
+    }
+    ASSERT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_LOW), ITA_OK);
+    module.failAt(0, ITA_I2C_ERROR);
+    bench.renderFrame(pixels.data());
+    EXPECT_EQ(ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res), ITA_I2C_ERROR);
+    EXPECT_TRUE(logged("ChangeGears ret=-3005"));
 }
 
 TEST_F(InstanceI2CModule, DebugSwitchReachesTheDriver)
@@ -195,6 +222,63 @@ TEST_F(InstanceFlashModule, PackagesComeFromTheFlash)
     EXPECT_FALSE(regs().log().empty());
     EXPECT_EQ(flash.protocolErrors(), 0);
     EXPECT_FALSE(flash.selected());
+}
+
+TEST_F(InstanceFlashModule, ARangeTheFlashDoesNotHoldIsRefused)
+{
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    // No human-body package in this flash.
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_HUMAN_BODY), ITA_READ_PACKAGE_ERROR);
+    EXPECT_FALSE(instance()->isRangeChangePending());
+    ITA_PARAM_INFO info{};
+    ASSERT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK);
+    EXPECT_EQ(info.range, ITA_INDUSTRY_LOW);
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK) << "the package it holds";
+}
+
+// The SPI write of the flash's n-th page program fails (0: none).
+struct CutProgram {
+    static ITA_RESULT write(int cameraID, unsigned char *data, int length, void *user)
+    {
+        if (flash->selected() && length > 0 && data[0] == 0x02 && ++programs == failAt) {
+            return ITA_SPI_ERROR;
+        }
+        return spiWrite(cameraID, data, length, user);
+    }
+    static inline SimSpiFlash *flash = nullptr;
+    static inline ITA_RESULT (*spiWrite)(int, unsigned char *, int, void *) = nullptr;
+    static inline int programs = 0;
+    static inline int failAt = 0;
+};
+
+TEST_F(InstanceFlashModule, APackageWriteCutShortIsNotLoadedAgain)
+{
+    CutProgram::flash = &flash;
+    CutProgram::spiWrite = registry.SPIWrite;
+    CutProgram::programs = 0;
+    CutProgram::failAt = 50;
+    registry.SPIWrite = CutProgram::write;
+    ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+    ITA_POINT point{3, 4};
+    ASSERT_EQ(ITA_CorrectBadPoints(handle, ITA_CORRECT_POINT, &point), ITA_OK);
+    int range = ITA_INDUSTRY_LOW;
+    EXPECT_EQ(ITA_CorrectBadPoints(handle, ITA_SAVE_POINTS, &range), ITA_SPI_ERROR);
+    ASSERT_EQ(CutProgram::programs, 50) << "the package was erased and partly programmed";
+
+    // The next start: the low package is refused, the high one still serves.
+    ITA_Uninit(handle);
+    handle = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(ITA_Register(handle, &registry), ITA_CHECKSUM_ERROR);
+    EXPECT_TRUE(logged("readFlashPackage: Incomplete package. range=1 ret=-9"));
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_OK);
+    std::vector<int16_t> pixels(120 * 90);
+    ITA_ISP_RES res{};
+    bench.renderFrame(pixels.data());
+    ITA_ISP(handle, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res);
+    EXPECT_EQ(instance()->parser()->getPH()->cModuleCode, std::string("SIM120-HIGH"));
+    float temp = 0.0f;
+    EXPECT_EQ(ITA_MeasureTempPoint(handle, 1000, &temp), ITA_OK);
 }
 
 TEST_F(InstanceFlashModule, SwitchBelowOneLeavesTheCallbacks)

@@ -535,4 +535,57 @@ TEST_P(TecRefused, TakesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Lines, TecRefused, ::testing::ValuesIn(kTecRefused), CaseName());
 
+// ---- Range words no package has ---------------------------------------------
+
+// Refused like ITA_SetMeasureRange refuses such a range: the range in force
+// stays and the refusal is reported, while the line's other values are taken.
+struct RangeWordCase {
+    const char *name;
+    ITAProductType product;
+    ITAMode mode;
+    Line (*line)();
+    int word;      // the range word, as logged
+    float taken;   // the FPA temperature (TEC: the shutter temperature) the line carries
+};
+
+const RangeWordCase kRangeWords[] = {
+    {"product1 MCU -1", 1, ITA_MCU_X16, [] { return mcu1Range1().set(48, -1); }, -1, 371.29f - 201.0f},
+    {"product1 MCU 7", 1, ITA_MCU_X16, [] { return mcu1Range1().set(48, 7); }, 7, 371.29f - 201.0f},
+    {"product0 Y16 framed 9", 0, ITA_Y16, [] { return y16Framed().set(16, 0x8000 | (3 << 8) | 9); }, 9, 33.33f},
+    {"TEC layout A 9", 2, ITA_Y16, [] { return tecA().set(18, 9); }, 9, 25.12f},
+    {"TEC layout C 8", 2, ITA_Y16, [] { return tecC().set(26, (3 << 3) | 7); }, 8, 29.0f},
+    {"TEC framed 15", 2, ITA_Y16, [] { return tecFramed().set(16, (4 << 8) | (3 << 4) | 15); }, 15, 26.0f},
+};
+
+class RangeWord : public ::testing::TestWithParam<RangeWordCase> {};
+
+TEST_P(RangeWord, IsRefusedAndTheRestTaken)
+{
+    const RangeWordCase &c = GetParam();
+    LineParser lp(c.mode, c.product);
+    Line line = c.line();
+    int range = -100;
+    int kept = -100;
+    float taken = 0.0f;
+    if (c.product > 1) {
+        IMAGE_MEASURE_STRUCT t = tec_default_params();
+        kept = t.range;
+        ASSERT_EQ(lp.parser.parseTECLine(line.data(), line.bytes(), &t), 0);
+        range = t.range;
+        taken = t.shutterTemp;
+    } else {
+        Mt_Params p = startParams(1);
+        kept = p.mtType;
+        ASSERT_EQ(lp.parser.parseParamLine(line.data(), line.bytes(), &p, true), 0);
+        range = p.mtType;
+        taken = p.realTimeFpaTemp;
+    }
+    EXPECT_EQ(range, kept);
+    EXPECT_NEAR(taken, c.taken, 1e-3);
+    EXPECT_TRUE(lp.parser.isLineRangeRefused());
+    EXPECT_TRUE(lp.logged("paramLine range=" + std::to_string(c.word) + " ret=-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RangeWord, ::testing::ValuesIn(kRangeWords), CaseName());
+
 }  // namespace

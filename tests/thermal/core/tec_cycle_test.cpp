@@ -165,6 +165,45 @@ TEST_F(TecCycle, ALineWithAnotherRangeLoadsItsPageOnTheNextFrame)
     EXPECT_FLOAT_EQ(record()->reflectTemp, 31.0f);
 }
 
+TEST_F(TecCycle, ARangeWhosePageCannotBeReadStaysOut)
+{
+    ASSERT_EQ(frame(), ITA_OK);
+    const float before = pointTemp(kCentre);
+    tec.failPageReads(ITA_READ_PACKAGE_ERROR);
+    auto rangeInForce = [&](const char *when) {
+        EXPECT_EQ(instance()->range(), ITA_INDUSTRY_LOW) << when;
+        EXPECT_FALSE(instance()->isRangeChangePending()) << when;
+        ITA_PARAM_INFO info{};
+        ASSERT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK);
+        EXPECT_EQ(info.range, ITA_INDUSTRY_LOW) << when;
+    };
+    // Asked for by the caller: refused at once.
+    EXPECT_EQ(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH), ITA_READ_PACKAGE_ERROR);
+    ITA_TEC_INFO info{};
+    ASSERT_EQ(ITA_GetTECInfo(handle, &info), ITA_OK);
+    info.mtType = ITA_INDUSTRY_HIGH;
+    EXPECT_EQ(ITA_SetTECInfo(handle, info), ITA_READ_PACKAGE_ERROR);
+    EXPECT_EQ(record()->range, ITA_INDUSTRY_LOW) << "a refused record changes nothing";
+    rangeInForce("refused requests");
+    // Reported by the module's line: the frame says so once.
+    tec.setRange(2);
+    EXPECT_EQ(frame(), ITA_READ_PACKAGE_ERROR);
+    rangeInForce("failed change");
+    const size_t reads = tec.pageReads().size();
+    EXPECT_EQ(frame(), ITA_OK);
+    EXPECT_EQ(tec.pageReads().size(), reads) << "not read again while the line repeats it";
+    // A range word no package has is refused with the line.
+    tec.setRange(9);
+    EXPECT_EQ(frame(), ITA_ARG_OUT_OF_RANGE);
+    EXPECT_TRUE(bench.logged("paramLine range=9 ret=-2"));
+    EXPECT_EQ(record()->range, 2) << "the module's last good report";
+    rangeInForce("refused word");
+    tec.failPageReads(0);
+    tec.setRange(1);
+    ASSERT_EQ(frame(), ITA_OK);
+    EXPECT_FLOAT_EQ(pointTemp(kCentre), before);
+}
+
 TEST_F(TecCycle, ModuleShutterAndRefusedLines)
 {
     ASSERT_EQ(frame(), ITA_OK);
@@ -400,6 +439,44 @@ TEST(McuLine, ARangeInTheLineIsARangeChange)
     ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
     EXPECT_TRUE(w->isRangeChangePending());
     EXPECT_EQ(w->range(), ITA_INDUSTRY_HIGH);
+    ITA_Uninit(h);
+}
+
+TEST(McuLine, ARangeWithoutItsPackageOrNoneAtAllStaysOut)
+{
+    porting_test::ScopedVirtualClock clock;
+    SimDetector bench;
+    ITA_REGISTRY registry{};
+    bench.attach(registry);
+    bench.attachLog(registry);
+    bench.removePackage(ITA_INDUSTRY_HIGH);
+    const HANDLE_T h = ITA_Init(ITA_MCU_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(ITA_Register(h, &registry), ITA_OK);
+    ITAWrapper *w = instanceOf(h);
+    const Mt_Params *p = w->measurement()->getMtParams();
+    std::vector<short> pixels(120 * 90, 100);
+    ITA_ISP_RES res{};
+    paramline::Line l(120);
+    l.set({{9, 10000}, {10, 10000}, {11, 16000}, {48, ITA_INDUSTRY_HIGH}});
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    ITA_ISP(h, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res);
+    EXPECT_TRUE(bench.logged("changeRange range=2 ret=-2001"));
+    EXPECT_EQ(w->range(), ITA_INDUSTRY_LOW);
+    EXPECT_EQ(p->mtType, ITA_INDUSTRY_LOW);
+    // The module goes on reporting it: not read again at every frame.
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    EXPECT_FALSE(w->isRangeChangePending());
+    EXPECT_EQ(p->mtType, ITA_INDUSTRY_LOW);
+    // A range word no package has: the line's other values are taken.
+    for (int word : {-1, 9}) {
+        l.set({{11, 15000}, {48, word}});
+        EXPECT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), ITA_ARG_OUT_OF_RANGE) << word;
+        EXPECT_EQ(p->mtType, ITA_INDUSTRY_LOW) << word;
+        EXPECT_FALSE(w->isRangeChangePending()) << word;
+        EXPECT_NEAR(p->realTimeFpaTemp, 371.29f - 0.0201f * 15000, 0.5f) << "smoothed, from the line";
+        l.set(11, 16000);
+    }
     ITA_Uninit(h);
 }
 

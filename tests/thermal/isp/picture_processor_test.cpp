@@ -1,7 +1,9 @@
 // The image processor facade: the device's frame road, its return codes and the
 // length checks of every buffer a caller hands in.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "ColorLayout.h"
 #include "InfraredCore.h"
@@ -119,6 +121,8 @@ TEST_F(PictureProcessor, GetColorImageTakesThreeBytesPerEntry) {
 
 TEST_F(PictureProcessor, DisplayControlReturnCodes) {
     ITA_DRT_PARAM manual{200, 100, 50.0f};
+    ITA_DRT_PARAM notANumber{200, 100, std::nanf("")};
+    ITA_DRT_PARAM infinite{200, 100, std::numeric_limits<float>::infinity()};
     ITAAlgorCostTime cost{};
     int potCoverOn = 1, potCoverBad = 2;
     const struct {
@@ -137,6 +141,8 @@ TEST_F(PictureProcessor, DisplayControlReturnCodes) {
         {"manual without values", ip->setDimmingType(ITA_DRT_MANUAL, nullptr), ITA_ILLEGAL_PAPAM_ERR},
         {"manual", ip->setDimmingType(ITA_DRT_MANUAL, &manual), ITA_OK},
         {"manual again", ip->setDimmingType(ITA_DRT_MANUAL, &manual), ITA_OK},
+        {"manual ratio NaN", ip->setDimmingType(ITA_DRT_MANUAL, &notANumber), ITA_ARG_OUT_OF_RANGE},
+        {"manual ratio infinite", ip->setDimmingType(ITA_DRT_MANUAL, &infinite), ITA_ARG_OUT_OF_RANGE},
         {"equal line 5", ip->setEqualLineType((ITAEqualLineType)5, ITA_EQUAL_LINE_PARAM{}), ITA_ARG_OUT_OF_RANGE},
         {"flip 4", ip->setFlip((ITAFlipType)4), ITA_ARG_OUT_OF_RANGE},
         {"rotate 4", ip->setRotate((ITARotateType)4), ITA_ARG_OUT_OF_RANGE},
@@ -153,6 +159,9 @@ TEST_F(PictureProcessor, DisplayControlReturnCodes) {
     };
     for (const auto &c : cases) EXPECT_EQ(c.result, c.expect) << c.what;
     EXPECT_EQ(ip->getDimmingType(), ITA_DRT_MANUAL);
+    float ratio = 0.0f;
+    ASSERT_EQ(ip->core()->get_manultone_ratio(&ratio), ITA_OK);
+    EXPECT_FLOAT_EQ(ratio, 50.0f) << "a refused ratio leaves the one in force";
     EXPECT_TRUE(ip->getPotCoverSwitch());
     EXPECT_FLOAT_EQ(ip->getScale(), 2.7f);
 }
