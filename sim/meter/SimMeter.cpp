@@ -246,7 +246,7 @@ void SimMeter::run()
 
 void SimMeter::take_bytes(const uint8_t *p, size_t n)
 {
-    std::vector<uint16_t> complete;
+    std::vector<uint16_t> acknowledged;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         received_.insert(received_.end(), p, p + n);
@@ -267,42 +267,43 @@ void SimMeter::take_bytes(const uint8_t *p, size_t n)
                 continue;
             }
             uint16_t command = static_cast<uint16_t>(hi << 8 | lo);
+            // Logged together with its effect: whoever sees the command sees
+            // the function it chose.
             commands_.push_back(command);
-            complete.push_back(command);
+            if (obey(command))
+                acknowledged.push_back(command);
             pending_.erase(pending_.begin(), pending_.begin() + kCommandLen);
-        }
-    }
-    for (uint16_t c : complete)
-        answer(c);
-}
-
-void SimMeter::answer(uint16_t command)
-{
-    bool known = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        bool step = false;
-        for (uint16_t s : kSteps)
-            step = step || command == s;
-        if (function_ == CAL_FUNCTION && step) {
-            // While calibrating, 0x0509 is the temperature trim, not the
-            // non-contact voltage function it selects otherwise.
-            known = true;
-        } else if ((command >> 8) == 0x05) {
-            for (int f = 0; f < 15; ++f) {
-                if (kSelectLow[f] == (command & 0xFF)) {
-                    function_ = f;
-                    known = true;
-                }
-            }
-            known = known || step;
-        } else if (command == kCalibrate && function_ == RES_FUNCTION) {
-            function_ = CAL_FUNCTION;
-            known = true;
         }
     }
     // The acknowledgement goes out after the switch: every frame after it shows
     // the new function.
-    if (known)
-        write_raw(sim_meter_ack_bytes(command));
+    for (uint16_t c : acknowledged)
+        write_raw(sim_meter_ack_bytes(c));
+}
+
+bool SimMeter::obey(uint16_t command)
+{
+    bool step = false;
+    for (uint16_t s : kSteps)
+        step = step || command == s;
+    if (function_ == CAL_FUNCTION && step) {
+        // While calibrating, 0x0509 is the temperature trim, not the
+        // non-contact voltage function it selects otherwise.
+        return true;
+    }
+    if ((command >> 8) == 0x05) {
+        bool known = step;
+        for (int f = 0; f < 15; ++f) {
+            if (kSelectLow[f] == (command & 0xFF)) {
+                function_ = f;
+                known = true;
+            }
+        }
+        return known;
+    }
+    if (command == kCalibrate && function_ == RES_FUNCTION) {
+        function_ = CAL_FUNCTION;
+        return true;
+    }
+    return false;
 }

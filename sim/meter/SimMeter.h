@@ -66,7 +66,9 @@ public:
 private:
     void run();
     void take_bytes(const uint8_t *p, size_t n);
-    void answer(uint16_t command);
+    // A command's effect on the chip, with mutex_ held; true when the chip
+    // acknowledges it.
+    bool obey(uint16_t command);
     bool powered();
 
     int master_ = -1;

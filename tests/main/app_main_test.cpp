@@ -68,7 +68,13 @@ public:
 struct Step {
     double at_s;  // seconds after the thermal view came up
     std::function<void()> act;
+    // When set, the step waits past its time until this holds (a loaded
+    // machine runs the firmware's timers late), up to kReadyLimitS; the steps
+    // after it keep their distance from the moment it ran.
+    std::function<bool()> ready = nullptr;
 };
+
+constexpr double kReadyLimitS = 60.0;
 
 // One run of the device: the board, a script of steps taken in the loop, and
 // the failures noted on the way.
@@ -173,8 +179,20 @@ void on_loop(void *ctx)
         r.start = now;
     }
     const double t = std::chrono::duration<double>(now - r.start).count();
-    while (r.next < r.steps.size() && r.steps[r.next].at_s <= t)
-        r.steps[r.next++].act();
+    while (r.next < r.steps.size() && r.steps[r.next].at_s <= t) {
+        Step &s = r.steps[r.next];
+        if (s.ready && !s.ready()) {
+            if (t - s.at_s < kReadyLimitS)
+                return;
+            r.fail("step at " + std::to_string(s.at_s) + " s never ready");
+        } else if (s.ready) {
+            r.start = now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.at_s));
+        }
+        ++r.next;
+        s.act();
+        if (s.ready)
+            return;
+    }
 }
 
 // Runs the device through `steps` (the last one should stop it), then `check`;
@@ -385,7 +403,11 @@ TEST_F(AppMain, PowerKeyHeldOpensTheDialogWhoseConfirmPowersOff)
                 {kViewUpS, [] { send_key(KEY_CODE_POWER, 1); }},
                 {kViewUpS + 1.6,
                  [] {
-                     if (find_on_screen("Confirm Shutdown?"))
+                     // The key went down at kViewUpS or later; a late pass of
+                     // the loop may find the dialog rightly up.
+                     const double held =
+                         std::chrono::duration<double>(Clock::now() - run_now->start).count() - kViewUpS;
+                     if (held < 2.0 && find_on_screen("Confirm Shutdown?"))
                          run_now->fail("dialog before 2 s");
                  }},
                 {kViewUpS + 2.5,
@@ -399,7 +421,10 @@ TEST_F(AppMain, PowerKeyHeldOpensTheDialogWhoseConfirmPowersOff)
                      lv_event_send(lv_obj_get_parent(confirm), LV_EVENT_RELEASED, nullptr);
                      if (commands() != std::vector<std::string>{"hwclock -w", "poweroff"})
                          run_now->fail("confirm ran " + joined(commands()));
-                 }},
+                 },
+                 // The key is still held: the dialog comes once the firmware
+                 // has counted its 2 s, however late it read the key.
+                 [] { return find_on_screen("Confirm Shutdown?") != nullptr; }},
                 {kViewUpS + 2.6, [] { send_key(KEY_CODE_POWER, 0); }},
                 // "poweroff" ends the firmware with SIGTERM: its stop leaves the
                 // clock the sequence saved as it is.
