@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NucTest, ::testing::ValuesIn(kNucCases),
 TEST(NucFrame, EveryPixelAsOnItsOwn)
 {
     const int count = static_cast<int>(std::size(kNucCases));
-    const int n = 5 * count + 3;
+    const int n = 8 * count + 3;  // groups of eight and three pixels after them, whatever the count
     std::vector<unsigned short> x(n), k(n);
     std::vector<short> b(n), src(n), dst(n, 12345);
     for (int i = 0; i < n; ++i) {
