@@ -1,7 +1,6 @@
 // Encoding a screen snapshot as a JPEG picture file.
 #include "jpeg.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -13,6 +12,7 @@
 
 #include "board_path.h"
 #include "photo_album.h"
+#include "system_config.h"
 
 namespace {
 
@@ -80,20 +80,6 @@ int encode_file(const char *path, const char *name, const uint8_t *rgb, int widt
     return 0;
 }
 
-// The new name reaches storage with the folder's entry.
-void sync_folder_of(const std::string &path)
-{
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        std::perror("open folder failed");
-        return;
-    }
-    if (fsync(fd) != 0)
-        std::perror("fsync folder failed");
-    close(fd);
-}
-
 } // namespace
 
 void bgra8888_to_rgb888(const uint8_t *src, uint8_t *dst, int width, int height)
@@ -154,7 +140,7 @@ int save_jpeg_reading(const char *filename, const uint8_t *bgra_data, int width,
         unlink(temp.c_str());
         return -1;
     }
-    sync_folder_of(path);
+    sync_parent_dir(path);
     std::printf("保存文件 %s 成功\n", filename);
     read_jpeg_date(filename);
     return 0;

@@ -86,17 +86,18 @@ int load_config(const char *filename, SystemConfig *config)
     return rc;
 }
 
-// Flushes the folder entry of a renamed file; without it the rename itself may
-// be lost on power failure.
-static void sync_parent_dir(const std::string &path)
+void sync_parent_dir(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror("open folder failed");
+        return;
     }
+    if (fsync(fd) != 0)
+        std::perror("fsync folder failed");
+    close(fd);
 }
 
 int save_config(const char *filename, const SystemConfig *config)

@@ -2,6 +2,7 @@
 // The user settings record and its file "/mnt/system_config.json". The whole
 // file is rewritten after every change.
 #include <cstddef>
+#include <string>
 
 #define CONFIG_FILE "/mnt/system_config.json"
 // A settings file is a few hundred bytes; anything far larger is not ours and
@@ -74,6 +75,10 @@ typedef struct {
 int config_init(void);
 int load_config(const char *filename, SystemConfig *config);
 int save_config(const char *filename, const SystemConfig *config);
+// Forces the folder entry of `path` (a file just renamed into place) to
+// storage; without it the rename itself may be lost on power failure. A
+// failure is reported on standard error.
+void sync_parent_dir(const std::string &path);
 int config_update(void);
 SystemConfig *config_get(void);
 SystemConfig *set_default_config(SystemConfig *config);
