@@ -7,6 +7,7 @@
 #include "SimMeterFrame.h"
 #include "board_pwm.h"
 #include "dvom_7502.h"
+#include "support/meter_record.h"
 
 #include <vector>
 
@@ -18,27 +19,19 @@ protected:
     {
         SimBoardTest::SetUp();
         ASSERT_EQ(board_pwm_export(), 0);
-        dvom_reset();
+        meter_record_open();
         sent().clear();
         written().clear();
-        malloc_dvom = std::malloc;
-        free_dvom = std::free;
         dvom_uart_tx_queue_enqueue = [](uint16_t c) {
             sent().push_back(c);
             dvom_uart_tx(c);
         };
         dvom_uart_tx_data_write = [](uint8_t *d) { written().emplace_back(d, d + 10); };
-        dvom_uart_rx_data_processing_signal = Dvom_Uart_RX_Dispose;
         sim_board_clear_writes();
     }
     void TearDown() override
     {
-        dvom_reset();
-        malloc_dvom = nullptr;
-        free_dvom = nullptr;
-        dvom_uart_tx_queue_enqueue = nullptr;
-        dvom_uart_tx_data_write = nullptr;
-        dvom_uart_rx_data_processing_signal = nullptr;
+        meter_record_close();
         SimBoardTest::TearDown();
     }
 
@@ -53,11 +46,7 @@ protected:
         return v;
     }
 
-    static void feed(const Bytes &bytes)
-    {
-        for (uint8_t b : bytes)
-            dvom_uart_rx_interrupt(b);
-    }
+    static void feed(const Bytes &bytes) { meter_feed(bytes); }
     static void show(const SimMeterDisplay &d) { feed(sim_meter_encode(d)); }
     static void show_number(double v, int decimals, uint32_t flags = SIM_METER_DC)
     {

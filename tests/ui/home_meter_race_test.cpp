@@ -5,52 +5,24 @@
 #include <atomic>
 #include <thread>
 
-#include "SimMeterFrame.h"
-#include "dvom_7502.h"
-#include "ui_fixture.h"
+#include "meter_fixture.h"
 
 namespace {
 
-void feed(const std::vector<uint8_t> &bytes)
-{
-    for (uint8_t b : bytes)
-        dvom_uart_rx_interrupt(b);
-}
-
-class HomeMeterRace : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        dvom_reset();
-        malloc_dvom = std::malloc;
-        free_dvom = std::free;
-        dvom_uart_rx_data_processing_signal = Dvom_Uart_RX_Dispose;
-    }
-    void TearDown() override
-    {
-        dvom_reset();
-        malloc_dvom = nullptr;
-        free_dvom = nullptr;
-        dvom_uart_rx_data_processing_signal = nullptr;
-        UiTest::TearDown();
-    }
-};
+using HomeMeterRace = MeterUiTest;
 
 TEST_F(HomeMeterRace, EachValueStandsBesideItsOwnUnit)
 {
     const auto volts = sim_meter_encode(SimMeterDisplay::number(12.34, 2, SIM_METER_DC));
     const auto millivolts = sim_meter_encode(SimMeterDisplay::number(567.8, 1, SIM_METER_DC | SIM_METER_MILLI));
     interface_flags.multimeter_flag = 1;
-    feed(volts);
+    meter_feed(volts);
     boot();
     ASSERT_NE(bottom_toolbar.voltage_label, nullptr);
     std::atomic<bool> done{false};
     std::thread rx([&] {
         for (int i = 0; i < 3000; ++i)
-            feed(i % 2 ? millivolts : volts);
+            meter_feed(i % 2 ? millivolts : volts);
         done = true;
     });
     int mixed = 0, refreshes = 0;

@@ -4,12 +4,10 @@
 // the reading with its maximum and minimum.
 #include <cmath>
 
-#include "SimMeterFrame.h"
 #include "board_pwm.h"
-#include "dvom_7502.h"
 #include "language.h"
 #include "multimeter_page.h"
-#include "ui_fixture.h"
+#include "meter_fixture.h"
 #include "ui_img.h"
 
 namespace {
@@ -20,44 +18,25 @@ std::vector<uint16_t> &sent()
     return v;
 }
 
-void feed(const std::vector<uint8_t> &bytes)
-{
-    for (uint8_t b : bytes)
-        dvom_uart_rx_interrupt(b);
-}
-
-class MultimeterPage : public UiTest {
+class MultimeterPage : public MeterUiTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
+        MeterUiTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_EQ(board_pwm_export(), 0);  // a function change beeps
-        dvom_reset();
         sent().clear();
-        malloc_dvom = std::malloc;
-        free_dvom = std::free;
         // The chip takes every command and acknowledges it at once.
         dvom_uart_tx_queue_enqueue = [](uint16_t c) {
             sent().push_back(c);
             dvom_uart_tx(c);
-            feed(sim_meter_ack_bytes(c));
+            meter_feed(sim_meter_ack_bytes(c));
         };
-        dvom_uart_rx_data_processing_signal = Dvom_Uart_RX_Dispose;
         display(SimMeterDisplay::text("AUto"));  // the chip has answered
     }
-    void TearDown() override
-    {
-        dvom_reset();
-        malloc_dvom = nullptr;
-        free_dvom = nullptr;
-        dvom_uart_tx_queue_enqueue = nullptr;
-        dvom_uart_rx_data_processing_signal = nullptr;
-        UiTest::TearDown();
-    }
 
-    static void display(const SimMeterDisplay &d) { feed(sim_meter_encode(d)); }
+    static void display(const SimMeterDisplay &d) { meter_feed(sim_meter_encode(d)); }
     static void volts(double v) { display(SimMeterDisplay::number(v, 2, SIM_METER_DC)); }
     static _dvom_obj snap()
     {
