@@ -266,6 +266,9 @@ private:
     // the range or the detector did not change.
     int changeRange();
     int takeRange();
+    // What a frame that carried out a range change returns: `frame`, the
+    // frame's own result, unless the change failed.
+    static int withChangeResult(int frame, int change);
     // The calibration data of a range as a range change reads it (a TEC
     // module's curve page, the flash image or the package through the
     // callbacks): into force with commit, else only checked.

@@ -164,10 +164,7 @@ int ITAWrapper::processFrame(unsigned char *src, int srcSize, ITA_ISP_RES *res, 
     // from this frame on, so the frame is one of the cycle: no frame to measure.
     // A change that failed says why instead.
     if (isChangingRange) {
-        const int ret = changeRange();
-        if (result == 0) {
-            result = ret != 0 ? ret : ITA_SHUTTER_CLOSING;
-        }
+        result = withChangeResult(result == 0 ? ITA_SHUTTER_CLOSING : result, changeRange());
     }
     // The frame consumers take scene frames only. The last frame of a shutter
     // cycle ends it (the shutter opens within it), yet it was taken through the

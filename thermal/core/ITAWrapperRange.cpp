@@ -105,6 +105,16 @@ void ITAWrapper::keepRangeInForce(int ret)
     }
 }
 
+int ITAWrapper::withChangeResult(int frame, int change)
+{
+    // A failed change is told once: the range a module's lines go on naming
+    // is not read again. The frame's own state (a shutter cycle, the first NUC
+    // still to come) the next frames tell again, so the failure outranks it; a
+    // fault of the frame itself (no result record, no memory) stays.
+    const bool state = frame == 0 || frame == ITA_SHUTTER_CLOSING || frame == ITA_FIRST_NUC_NOT_FINISH;
+    return change != 0 && state ? change : frame;
+}
+
 int ITAWrapper::changeRange()
 {
     const int ret = takeRange();

@@ -253,9 +253,7 @@ int ITAWrapper::doISPTEC(short *frame, int srcSize, ITA_ISP_RES *res, unsigned c
         isChangingRange = false;
         if (ret != 0) {
             keepRangeInForce(ret);
-            if (result == 0) {
-                result = ret;
-            }
+            result = withChangeResult(result, ret);
         }
     }
     if (res != nullptr && isCentralArmed && !isBusy()) {

@@ -204,6 +204,19 @@ TEST_F(TecCycle, ARangeWhosePageCannotBeReadStaysOut)
     EXPECT_FLOAT_EQ(pointTemp(kCentre), before);
 }
 
+TEST_F(TecCycle, AFailedChangeIsToldInAShutterFrameToo)
+{
+    // The range is not read again while the lines repeat it: the frame of the
+    // failure is the only one that can tell it, shutter cycle or not.
+    ASSERT_EQ(frame(), ITA_OK);
+    tec.failPageReads(ITA_READ_PACKAGE_ERROR);
+    tec.setShutterBusy(true);
+    tec.setRange(2);
+    EXPECT_EQ(frame(), ITA_READ_PACKAGE_ERROR);
+    EXPECT_EQ(frame(), ITA_SHUTTER_CLOSING) << "the cycle's next frames as before";
+    EXPECT_EQ(instance()->range(), ITA_INDUSTRY_LOW);
+}
+
 TEST_F(TecCycle, ModuleShutterAndRefusedLines)
 {
     ASSERT_EQ(frame(), ITA_OK);
@@ -460,7 +473,7 @@ TEST(McuLine, ARangeWithoutItsPackageOrNoneAtAllStaysOut)
     paramline::Line l(120);
     l.set({{9, 10000}, {10, 10000}, {11, 16000}, {48, ITA_INDUSTRY_HIGH}});
     ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
-    ITA_ISP(h, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res);
+    EXPECT_EQ(ITA_ISP(h, reinterpret_cast<unsigned char *>(pixels.data()), 120 * 90 * 2, &res), ITA_NO_PACKAGE);
     EXPECT_TRUE(bench.logged("changeRange range=2 ret=-2001"));
     EXPECT_EQ(w->range(), ITA_INDUSTRY_LOW);
     EXPECT_EQ(p->mtType, ITA_INDUSTRY_LOW);
