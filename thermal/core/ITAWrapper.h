@@ -278,10 +278,11 @@ private:
     // A change to `range` for the next frame, taken only for one of the package
     // ranges whose data can be read; the error otherwise, and nothing changes.
     int requestRange(int range, ITAFieldAngle lens);
-    // A range a module's parameter line reports, for the next frame; one whose
-    // data failed to load is not tried again while the lines repeat it, and the
-    // measurement stays on the range asked for before.
-    void rangeFromLine(int range);
+    // A range a module's parameter line reports, for the next frame when it is
+    // not `previous`; one whose data failed to load is not tried again while
+    // the lines repeat it, and the measurement stays on the range asked for
+    // before.
+    void rangeFromLine(int range, int previous);
     // The measurement's range set back to `range` (its drift coefficients follow).
     void restoreMeasureRange(ITARange range);
     // After a failed change: the range reported returns to the one in force.

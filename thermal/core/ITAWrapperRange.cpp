@@ -71,8 +71,16 @@ int ITAWrapper::requestRange(int range, ITAFieldAngle lens)
     return 0;
 }
 
-void ITAWrapper::rangeFromLine(int range)
+void ITAWrapper::rangeFromLine(int range, int previous)
 {
+    // A line back on the range in force ends the refusal: when the module
+    // names the refused range again later, its data may be there by then.
+    if (range == m_range) {
+        m_refusedRange = -1;
+    }
+    if (range == previous) {
+        return;
+    }
     // A module goes on reporting its range in every line: a range whose data
     // could not be read is not tried again at every frame while it does.
     if (range == m_refusedRange) {

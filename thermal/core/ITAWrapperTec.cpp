@@ -124,9 +124,7 @@ int ITAWrapper::updateMeasureLine(unsigned char *line, int length)
         if (ret != 0) {
             return ret;
         }
-        if (p->mtType != m_range) {
-            rangeFromLine(p->mtType);
-        }
+        rangeFromLine(p->mtType, m_range);
         if (m_parser->getCoffStatus()) {
             m_mt->refreshCoreParaInfo();
         }
@@ -146,9 +144,7 @@ int ITAWrapper::updateMeasureLine(unsigned char *line, int length)
             log(LOG_LEVEL_DEBUG, "ParamLine %d %d %d %d %d", oldRange, p->mtType, oldLens, p->fieldType,
                 m_parser->getCoffStatus());
         }
-        if (p->mtType != oldRange) {
-            rangeFromLine(p->mtType);
-        }
+        rangeFromLine(p->mtType, oldRange);
         // A new lens needs its own package, which only the lens-aware read can fetch.
         if ((p->fieldType != oldLens || m_parser->isLensChanged()) && m_registry != nullptr &&
             m_registry->ReadPackageDataEx != nullptr) {

@@ -462,6 +462,7 @@ TEST(McuLine, ARangeWithoutItsPackageOrNoneAtAllStaysOut)
     ITA_REGISTRY registry{};
     bench.attach(registry);
     bench.attachLog(registry);
+    const std::vector<uint8_t> high = bench.packageBytes(ITA_INDUSTRY_HIGH);
     bench.removePackage(ITA_INDUSTRY_HIGH);
     const HANDLE_T h = ITA_Init(ITA_MCU_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
     ASSERT_NE(h, 0u);
@@ -490,6 +491,15 @@ TEST(McuLine, ARangeWithoutItsPackageOrNoneAtAllStaysOut)
         EXPECT_NEAR(p->realTimeFpaTemp, 371.29f - 0.0201f * 15000, 0.5f) << "smoothed, from the line";
         l.set(11, 16000);
     }
+    // Back on the range in force, then the high range again once its package
+    // is there: the change is made.
+    bench.setPackageBytes(ITA_INDUSTRY_HIGH, high);
+    l.set(48, ITA_INDUSTRY_LOW);
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    l.set(48, ITA_INDUSTRY_HIGH);
+    ASSERT_EQ(ITA_UpdateParamLine(h, l.data(), l.bytes()), 0);
+    EXPECT_TRUE(w->isRangeChangePending());
+    EXPECT_EQ(w->range(), ITA_INDUSTRY_HIGH);
     ITA_Uninit(h);
 }
 
