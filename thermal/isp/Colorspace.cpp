@@ -44,10 +44,15 @@ inline int unzoomed(int zoomedSize, float zoom) {
     return std::max(1, (int)std::ceil((double)zoomedSize / zoom - 1e-3));
 }
 
-// dst[i] = the word of index src[i], n pixels. Not inlined: with the table a
-// pointer in a register every look-up is one indexed load, where the caller's
-// stack array took two additions more per index on the device.
-[[gnu::noinline]] void map_words(unsigned char *dst, const unsigned char *src, int n, const uint32_t *words) {
+// dst[i] = the word of index src[i], n pixels. Not inlined on the device:
+// with the table a pointer in a register every look-up is one indexed load,
+// where the caller's stack array took two additions more per index. On x86 the
+// stack array is addressed for nothing, and the call with its pointer took a
+// tenth more time a frame: inlined there.
+#if defined(__ARM_NEON)
+[[gnu::noinline]]
+#endif
+void map_words(unsigned char *dst, const unsigned char *src, int n, const uint32_t *words) {
     int i = 0;
     if constexpr (std::endian::native == std::endian::little) {
 #if UINTPTR_MAX > 0xFFFFFFFFu
