@@ -143,8 +143,19 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     // refused conversion says nothing about the correction: without a usable
     // package every conversion fails, and a NUC asked for on each of them
     // cycled the shutter every few seconds and froze the picture each time.
-    if (rc == ITA_OK && ir_center_temp < kColdCenterC)
-        request_nuc();
+    // The same held for a scene that really is that cold (ice, a freezer, the
+    // sky): a NUC on every cold frame froze the picture a third of the time
+    // for as long as the camera looked at it. One NUC per cold spell corrects
+    // a stale correction; the next is asked for only after the centre has read
+    // warmer again.
+    if (rc == ITA_OK) {
+        if (ir_center_temp >= kColdCenterC) {
+            t->cold_nuc_asked = false;
+        } else if (ir_center_temp < kColdCenterC && !t->cold_nuc_asked) {
+            t->cold_nuc_asked = true;
+            request_nuc();
+        }
+    }
 
     uint64_t matrix_us = 0;
     const bool measured = ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter);

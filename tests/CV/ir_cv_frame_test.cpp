@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -162,10 +163,41 @@ INSTANTIATE_TEST_SUITE_P(Table, CentreNuc,
                                            // A refused conversion says nothing of the correction.
                                            CentreCase{"conversion_failed", ITA_INVALID_Y16_ERROR, 25.0f, 0},
                                            CentreCase{"conversion_failed_cold", ITA_INVALID_Y16_ERROR, -25.0f, 0},
-                                           CentreCase{"room", ITA_OK, 22.0f, 0}),
+                                           CentreCase{"room", ITA_OK, 22.0f, 0},
+                                           CentreCase{"not_a_number", ITA_OK, std::nanf(""), 0}),
                          CaseName());
 
 // The matrix is measured at the distance the centre point is converted at:
+// A scene that stays cold (ice, a freezer, the sky) gets one NUC for its cold
+// spell, not one per frame: each NUC cycles the shutter and freezes the picture.
+TEST_F(FramePass, ColdSpellAsksForOneNuc)
+{
+    struct Stretch {
+        const char *what;
+        ITA_RESULT rc;
+        float centre;
+        int frames;
+        int nucs_after;  // requests counted from the start
+    };
+    const Stretch stretches[] = {
+        {"a long look at a cold object", ITA_OK, -30.0f, 300, 1},
+        {"refused conversions say nothing", ITA_INVALID_Y16_ERROR, 22.0f, 5, 1},
+        {"still cold", ITA_OK, -25.0f, 50, 1},
+        {"just at the limit is warm", ITA_OK, -20.0f, 1, 1},
+        {"cold again", ITA_OK, -30.0f, 100, 2},
+        {"room", ITA_OK, 22.0f, 10, 2},
+        {"cold once more", ITA_OK, -21.0f, 10, 3},
+    };
+    for (const Stretch &s : stretches) {
+        SCOPED_TRACE(s.what);
+        ita_script.pointResult = s.rc;
+        ita_script.pointTemp = s.centre;
+        for (int i = 0; i < s.frames; ++i)
+            pass();
+        EXPECT_EQ(nuc_requests(), s.nucs_after);
+    }
+}
+
 // the one the library took from the settings.
 TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
 {
