@@ -3,6 +3,7 @@
 // language dialog.
 #include "home_page.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "date_time.h"
@@ -32,6 +33,8 @@ constexpr lv_coord_t kHandleHalf = 15;  // handles are 30x30, centred on the box
 constexpr lv_coord_t kMarkHalf = 8;     // the 16x16 extreme marks
 constexpr int kEdge = 30;               // label placement thresholds of the extreme marks
 constexpr int kRightEdge = 290;
+constexpr lv_coord_t kScreenW = 320;
+constexpr lv_coord_t kScreenH = 240;
 
 // Kept between refreshes and visits.
 char last_area_max_temp[20] = "";
@@ -80,6 +83,17 @@ void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
     case MARK_LABEL_LEFT: lv_obj_align_to(label, img, LV_ALIGN_OUT_LEFT_MID, 0, 1); break;
     default: lv_obj_align_to(label, img, LV_ALIGN_TOP_MID, 0, -15); break;
     }
+    // The side rules keep a label off the top, left and right edges, but a
+    // mark in a bottom corner (on a uniform scene both extremes sit on the
+    // last pixel) put a label beside it half below the screen, and one below
+    // a mark in a top corner half past the side: the label is moved back
+    // inside, still beside its mark.
+    lv_obj_update_layout(label);
+    const lv_coord_t w = lv_obj_get_width(label), h = lv_obj_get_height(label);
+    const lv_coord_t x = std::clamp<lv_coord_t>(lv_obj_get_x(label), 0, std::max<lv_coord_t>(0, kScreenW - w));
+    const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, kScreenH - h));
+    if (x != lv_obj_get_x(label) || y != lv_obj_get_y(label))
+        lv_obj_set_pos(label, x, y);
 }
 
 void place_extreme(lv_obj_t *label, lv_obj_t *img, const char *text, Point p)

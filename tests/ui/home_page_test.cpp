@@ -149,6 +149,34 @@ TEST_F(HomePage, ExtremeMarksSitOnTheirPointsWithTheLabelAwayFromTheEdge)
     }
 }
 
+// Both labels stay on the screen wherever the extremes are, the corners
+// included: on a uniform scene both marks sit on the frame's last pixel.
+TEST_F(HomePage, ExtremeLabelsStayOnTheScreenInEveryCorner)
+{
+    struct {
+        const char *what;
+        std::initializer_list<Cell> cells;
+    } const cases[] = {
+        {"uniform scene", {}},
+        {"hot bottom right, cold bottom left", {{119, 89, 50}, {0, 89, 10}}},
+        {"hot top left, cold top right", {{0, 0, 50}, {119, 0, 10}}},
+        {"hot bottom middle, cold right middle", {{60, 89, 50}, {119, 45, 10}}},
+    };
+    boot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_matrix(25, c.cells);
+        refresh();
+        for (lv_obj_t *label : {home.label_max_temp, home.label_min_temp}) {
+            EXPECT_GE(x(label), 0);
+            EXPECT_GE(y(label), 0);
+            EXPECT_LE(x(label) + lv_obj_get_width(label), 320);
+            EXPECT_LE(y(label) + lv_obj_get_height(label), 240);
+            EXPECT_NE(lv_label_get_text(label)[0], '\0');
+        }
+    }
+}
+
 TEST_F(HomePage, RegionIsTheBoxItselfAndItsMarksSitOnTheExtremes)
 {
     show_box(100, 60, 80, 60);
