@@ -72,7 +72,16 @@ int capture_picture(void)
     char name[256];
     if (generate_unique_filename(name, sizeof name) != 0)
         return 0;
+    // The notice of a capture a moment ago is still up over the centre for
+    // its 1.5 s: the picture shows the thermal view, so the notice is left
+    // out of the snapshot and put back for the rest of its time.
+    lv_obj_t *notice = home.label_save_widget;
+    const bool notice_up = notice && !lv_obj_has_flag(notice, LV_OBJ_FLAG_HIDDEN);
+    if (notice_up)
+        lv_obj_add_flag(notice, LV_OBJ_FLAG_HIDDEN);
     lv_img_dsc_t *shot = lv_snapshot_take(lv_scr_act(), LV_IMG_CF_TRUE_COLOR);
+    if (notice_up)
+        lv_obj_clear_flag(notice, LV_OBJ_FLAG_HIDDEN);
     // Out of graphics memory there is no picture to write.
     if (!shot) {
         std::fprintf(stderr, "capture: no snapshot of the screen\n");

@@ -3,6 +3,7 @@
 // while the view shows no picture yet is refused with the failed-capture
 // notice.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "jpeg.h"
@@ -77,6 +78,34 @@ TEST_F(HomeCaptureWithoutFrames, CaptureWaitsForAShownPicture)
     EXPECT_NEAR(d.at(200, 180, 0), 200, 8);
     EXPECT_NEAR(d.at(200, 180, 1), 30, 8);
     EXPECT_NEAR(d.at(200, 180, 2), 40, 8);
+}
+
+// A second capture while the first one's notice is still up: the notice is
+// not part of the picture, whose middle is the thermal view as in the first.
+TEST_F(HomeCaptureWithoutFrames, NoticeOfTheLastCaptureIsNotInTheNextPicture)
+{
+    config_get()->system.language = LANGUAGE_ENGLISH;
+    put_matrix(25.0f, 20.0f);
+    boot();
+    publish(200, 30, 40);
+    press(KEY_CODE_CAPTURE);
+    lv_obj_t *notice = find("Image Saved");
+    ASSERT_NE(notice, nullptr);
+    press(KEY_CODE_CAPTURE);
+    ASSERT_TRUE(visible(find("Image Saved")));
+    const std::vector<std::string> files = pictures();
+    ASSERT_EQ(files.size(), 2u);
+    const Decoded first = decode(read_text(root_ + "/mnt/SDCARD/" + files[0]));
+    const Decoded second = decode(read_text(root_ + "/mnt/SDCARD/" + files[1]));
+    ASSERT_EQ(first.width, 320);
+    ASSERT_EQ(second.width, 320);
+    // The notice's place, 106 x 28 in the middle of the screen, and around it.
+    int differing = 0;
+    for (int yy = 100; yy < 140; ++yy)
+        for (int xx = 100; xx < 220; ++xx)
+            for (int c = 0; c < 3; ++c)
+                differing += std::abs(first.at(xx, yy, c) - second.at(xx, yy, c)) > 2;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
