@@ -162,6 +162,17 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     if (measured)
         measure_matrix(t, &matrix_us);
 
+    // The frame is counted before its picture is handed over: whoever reads
+    // the counters after seeing a picture on the screen finds its frame among
+    // them.
+    {
+        std::lock_guard<std::mutex> guard(stats_lock);
+        stats.good_frames++;
+        stats.isp_us += isp_us;
+        stats.point_us += point_us;
+        stats.matrices += measured ? 1 : 0;
+        stats.matrix_us += matrix_us;
+    }
     start = now_us();
     if (t->handed_over)
         handover_matrix(t);
@@ -170,11 +181,6 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     t->frame_counter = (t->frame_counter + 1) % kFrameCounterWrap;
 
     std::lock_guard<std::mutex> guard(stats_lock);
-    stats.good_frames++;
-    stats.isp_us += isp_us;
-    stats.point_us += point_us;
-    stats.matrices += measured ? 1 : 0;
-    stats.matrix_us += matrix_us;
     stats.handover_us += handover_us;
 }
 

@@ -76,6 +76,9 @@ lv_timer_t *low_power_timer = nullptr;
 lv_img_dsc_t *img_dsc = nullptr;
 uint8_t frame_buffer[2][IR_IMG_BYTES];
 int buf_idx = 0;
+// Pictures of the frame thread put on the thermal view since the start: the
+// number of the newest, which is the one its image holds.
+uint64_t pictures_taken = 0;
 
 int battery_status = 0;
 
@@ -104,8 +107,10 @@ void camera_work_timer(lv_timer_t *)
     if (wait_ir_img_data(dst, IR_IMG_BYTES, kFrameWaitMs, true) != 0)
         return;
     buf_idx ^= 1;
-    if (home.main_bg)
+    if (home.main_bg) {
         ui_show_picture(home.main_bg, img_dsc, dst, IR_SCREEN_W, IR_SCREEN_H);
+        ++pictures_taken;
+    }
 }
 
 void boot_animation_callback(lv_timer_t *)
@@ -216,6 +221,13 @@ bool ui_picture_shown(void)
     if (!lv_img_get_src(home.main_bg))
         camera_work_timer(nullptr);
     return lv_img_get_src(home.main_bg) != nullptr;
+}
+
+uint64_t ui_picture_number(void)
+{
+    if (!home.main_page || lv_scr_act() != home.main_page || !home.main_bg || !lv_img_get_src(home.main_bg))
+        return 0;
+    return pictures_taken;
 }
 
 void ui_home_teardown(void)
@@ -358,6 +370,7 @@ void ui_core_forget(void)
     boot_count = 0;
     img_dsc = nullptr;
     buf_idx = 0;
+    pictures_taken = 0;
     battery_status = 0;
     interface_flags = interface_flags_start;
 }

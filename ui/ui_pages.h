@@ -35,6 +35,12 @@ void ui_home_teardown(void);
 // view's first frame a picture waiting in the hand-off is put up first (the
 // frame timer's bounded wait); false when none came.
 bool ui_picture_shown(void);
+// The number of the frame thread's picture the thermal view holds: each
+// picture the view takes from the hand-off gets the next one (from 1), so a
+// redraw of the same picture keeps its number, and a picture replaced before
+// the display drew it leaves a gap. 0 while another screen is loaded or the
+// view has no picture yet.
+uint64_t ui_picture_number(void);
 
 // The key reader, every 10 ms from the end of the boot screen.
 void key_read(lv_timer_t *timer);

@@ -84,9 +84,10 @@ std::string sim_run_usage(const std::string &window_keys)
     text += "\n"
             "Each line: {\"t_s\", \"fps\", \"centre_c\", \"max_c\", \"min_c\", \"range\", \"shown_fps\", \"loop_idle_pct\",\n"
             "            \"frame_us\": {\"isp\", \"point\", \"matrix\", \"handover\"}}: fps counts the frames the library\n"
-            "accepted, shown_fps the pictures the display showed; loop_idle_pct is the share of the time the\n"
-            "firmware's main loop did not run (sleeping or waiting for a picture). Temperatures are null before\n"
-            "the first measurement; frame_us are means per measured frame in microseconds.\n"
+            "accepted, shown_fps the thermal view's pictures the display showed, each once (never more than the\n"
+            "frames accepted: the boot screen, other pages and redraws count none); loop_idle_pct is the share\n"
+            "of the time the firmware's main loop did not run (sleeping or waiting for a picture). Temperatures\n"
+            "are null before the first measurement; frame_us are means per measured frame in microseconds.\n"
             "Exit status 2 on a bad option, scene or key script; 1 when the board, the window or the final\n"
             "screenshot cannot be made; otherwise the firmware's (0 after SIGTERM).\n";
     return text;

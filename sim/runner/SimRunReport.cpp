@@ -72,8 +72,21 @@ long SimRunReport::goodFrames()
     return static_cast<long>(m_total.good_frames + m_pending.good_frames);
 }
 
-void SimRunReport::line(double t_s, uint64_t shown, double loop_busy_s, double loop_wall_s)
+bool SimRunReport::flushed(uint64_t picture)
 {
+    if (picture <= m_picture)
+        return false;
+    m_picture = picture;
+    ++m_shown;
+    return true;
+}
+
+void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
+{
+    // The frames after the pictures: the frame thread counts a frame before
+    // it hands its picture over, so every picture counted so far has its
+    // frame among those taken now.
+    const uint64_t shown = m_shown;
     take();
     const IrFrameStats s = m_pending;
     add(&m_total, s);

@@ -25,7 +25,6 @@
 #include "sim_input.h"
 #include "sim_screen.h"
 #include "system_config.h"
-#include "home_page.h"
 #include "ui_pages.h"
 #ifdef SIM_HAVE_WINDOW
 #include "sim_window.h"
@@ -152,11 +151,9 @@ struct Sim {
     Clock::time_point start;
     Clock::time_point nextReport;
     Clock::time_point lastUptime;
-    uint64_t shown = 0;
     long shots = 0;
-    // The thermal view's live picture: set on its image at the end of the last
-    // pass, and the run's second when the display first showed it (-1: not yet).
-    bool pictureSet = false;
+    // The run's second when the display first showed a picture of the thermal
+    // view (-1: not yet).
     double firstPictureS = -1.0;
     // The main loop's time: wall seconds since its first pass and the seconds
     // its thread ran outside this hook.
@@ -255,6 +252,25 @@ struct Sim {
         }
     }
 
+    // A new picture of the thermal view on the screen: the first is named on
+    // standard error, every N-th saved when asked for.
+    void pictureShown(Clock::time_point now)
+    {
+        const uint64_t shown = reporter->shown();
+        if (firstPictureS < 0) {
+            firstPictureS = elapsed(now);
+            std::fprintf(stderr,
+                         "run-sim: the thermal view's first picture shown at %.1f s, %ld frames accepted by then\n",
+                         firstPictureS, reporter->goodFrames());
+        }
+        if (o.screenshotEvery > 0 && shown % static_cast<uint64_t>(o.screenshotEvery) == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(shown));
+            if (screen.save_png(o.outDir + name) != 0 && shots++ == 0)
+                std::fprintf(stderr, "run-sim: cannot write PNG files into %s\n", o.outDir.c_str());
+        }
+    }
+
     void pass()
     {
         const double cpu = thread_cpu_s();
@@ -282,28 +298,20 @@ struct Sim {
             window.poll(windowInput);
 #endif
         if (screen.take_new_frame()) {
-            ++shown;
-            // A picture set before this pass's timers ran is in this flush.
-            if (pictureSet && firstPictureS < 0) {
-                firstPictureS = elapsed(now);
-                std::fprintf(stderr, "run-sim: the thermal view's first picture shown at %.1f s\n", firstPictureS);
-            }
 #ifdef SIM_HAVE_WINDOW
             if (windowed)
                 window.present(screen.pixels());
 #endif
-            if (o.screenshotEvery > 0 && shown % static_cast<uint64_t>(o.screenshotEvery) == 0) {
-                char name[32];
-                std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(shown));
-                if (screen.save_png(o.outDir + name) != 0 && shots++ == 0)
-                    std::fprintf(stderr, "run-sim: cannot write PNG files into %s\n", o.outDir.c_str());
-            }
+            // The frame timer and the display's redraw run in the same pass
+            // of the timers, the redraw last: this redraw drew the picture
+            // the view holds now.
+            if (reporter->flushed(ui_picture_number()))
+                pictureShown(now);
         }
         if (now >= nextReport) {
-            reporter->line(elapsed(now), shown, loopBusyS, loopWallS(now));
+            reporter->line(elapsed(now), loopBusyS, loopWallS(now));
             nextReport += std::chrono::seconds(1);
         }
-        pictureSet = lv_scr_act() == home.main_page && home.main_bg && lv_img_get_src(home.main_bg);
         if (o.frames > 0 && reporter->goodFrames() >= o.frames)
             askEnd((std::to_string(o.frames) + " frames accepted").c_str());
         if (poweroff)
@@ -543,7 +551,7 @@ int main(int argc, char **argv)
     const bool shot = s.o.screenshot.empty() || s.screenshot(s.o.screenshot);
     const Clock::time_point end = Clock::now();
     if (end - (s.nextReport - std::chrono::seconds(1)) > kLastLineMin)
-        reporter.line(s.elapsed(end), s.shown, s.loopBusyS, s.loopWallS(end));
+        reporter.line(s.elapsed(end), s.loopBusyS, s.loopWallS(end));
     reporter.summary();
     if (s.scriptLagS > 0.05)
         std::fprintf(stderr, "run-sim: the key script ran up to %.2f s behind its times (the firmware's loop was held up)\n",

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the simulator program headless: a short run must print only JSON lines
 # on standard output with the fields of the report, end with status 0, write
-# the screenshots asked for and keep the SD card's pictures; --help succeeds;
+# the screenshots asked for, keep the SD card's pictures and count no more
+# pictures shown than frames accepted; --help succeeds;
 # a bad option, scene or key script fails with status 2 and one line on
 # standard error.
 # Usage: run_sim_cli.sh <sim_run binary> <scratch folder>
@@ -94,6 +95,21 @@ while IFS= read -r line; do
 done <"$work/report"
 grep -q "frames accepted" "$work/progress" || fail "no summary on standard error"
 grep -q '"shown_fps":[1-9]' "$work/report" || fail "no picture shown: $(cat "$work/report")"
+# The pictures shown are the thermal view's, each counted after its frame:
+# none in the seconds before the first frame was accepted (the boot screen
+# redraws all the same), and never more in the summary than frames accepted.
+accepted_yet=0
+while IFS= read -r line; do
+    fps=${line#*'"fps":'}
+    shown=${line#*'"shown_fps":'}
+    [ "${fps%%,*}" = 0.0 ] || accepted_yet=1
+    [ $accepted_yet = 1 ] || [ "${shown%%,*}" = 0.0 ] || fail "a picture counted before the first frame: $line"
+done <"$work/report"
+summary=$(grep "frames accepted of" "$work/progress")
+accepted=$(printf '%s\n' "$summary" | sed -n 's/^run-sim: \([0-9]*\) frames accepted of .*/\1/p')
+shown=$(printf '%s\n' "$summary" | sed -n 's/.*), \([0-9]*\) pictures shown .*/\1/p')
+[ -n "$accepted" ] && [ -n "$shown" ] && [ "$shown" -le "$accepted" ] ||
+    fail "more pictures shown than frames accepted: $summary"
 png_signature() { head -c 4 "$1" | od -A n -t x1 | tr -d ' '; }
 for f in "$work/mid.png" "$work/end.png" "$(ls "$work/png"/frame_*.png 2>/dev/null | head -1)"; do
     [ -f "$f" ] && [ "$(png_signature "$f")" = 89504e47 ] || fail "no PNG file $f"

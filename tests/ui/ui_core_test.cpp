@@ -567,6 +567,54 @@ TEST_F(UiCoreOwnPictures, EveryFetchedPictureIsDrawnInItsPass)
     }
 }
 
+// The view numbers the pictures it takes from the frame thread, so that a
+// count of the pictures shown counts each once: the boot screen and other
+// pages have none, a redraw keeps the number, and a picture replaced in the
+// hand-off before the view took it gets none.
+TEST_F(UiCoreOwnPictures, ThePictureNumberGrowsOncePerPictureTheViewTook)
+{
+    ui_init();
+    publish(10, 10, 10);  // waits through the boot screen
+    for (uint32_t ms = 100; ms <= 2000; ms += 100) {
+        const uint32_t flushes = gui_backend_flush_count();
+        pass_after(100);
+        ASSERT_GT(gui_backend_flush_count(), flushes) << ms << " ms";  // the bar moved
+        ASSERT_EQ(ui_picture_number(), 0u) << ms << " ms";
+    }
+    pass_after(100);  // 2100 ms: the thermal view, which takes the waiting picture
+    if (ui_picture_number() == 0)
+        pass_after(5);
+    ASSERT_EQ(lv_scr_act(), home.main_page);
+    EXPECT_EQ(ui_picture_number(), 1u);
+
+    enum Page { STAY, SETTINGS, VIEW };
+    const struct {
+        const char *what;
+        int pictures;  // handed over before the pass
+        Page page;     // switched to before the pass
+        uint64_t number;
+    } steps[] = {
+        {"a redraw of the same picture", 0, STAY, 1},
+        {"the next picture", 1, STAY, 2},
+        {"two pictures: the first is replaced before the view takes it", 2, STAY, 3},
+        {"the settings page", 0, SETTINGS, 0},
+        {"the view again, before its first picture", 0, VIEW, 0},
+        {"its first picture", 1, STAY, 4},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        for (int i = 0; i < s.pictures; ++i)
+            publish(static_cast<uint8_t>(40 * i), 90, 90);
+        if (s.page != STAY)
+            Switch_new_page(s.page == SETTINGS ? SET_PAGE : HOME_PAGE);
+        lv_obj_invalidate(lv_scr_act());
+        const uint32_t flushes = gui_backend_flush_count();
+        pass_after(40);
+        EXPECT_GT(gui_backend_flush_count(), flushes);
+        EXPECT_EQ(ui_picture_number(), s.number);
+    }
+}
+
 TEST_F(UiCore, BatterySymbolFollowsStatusAndLevel)
 {
     struct {
