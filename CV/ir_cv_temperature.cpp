@@ -139,7 +139,7 @@ Limits limits_of(int measured_range, int setting)
 void format_temp(char (&text)[20], float c, float lo, float hi, int unit)
 {
     if (c < lo || c > hi)
-        std::snprintf(text, sizeof text, "OVER");
+        std::snprintf(text, sizeof text, "%s", TEMP_TEXT_OVER);
     else if (unit == TEMP_FAHRENHEIT)
         std::snprintf(text, sizeof text, "%.1f%s", celsius_to_fahrenheit(c), "℉");
     else

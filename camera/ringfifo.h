@@ -71,9 +71,12 @@ typedef struct {
     int y;
 } Point;
 
+// The text of a value that the measuring range in force cannot measure.
+#define TEMP_TEXT_OVER "OVER"
+
 // One readout. Texts are NUL-terminated, at most 19 characters, already in the
-// chosen unit (or "OVER"); the floats are degrees Celsius. All zero when no
-// matrix was available.
+// chosen unit (or TEMP_TEXT_OVER); the floats are degrees Celsius, also for a
+// value out of range. All zero when no matrix was available.
 typedef struct {
     float max_temp;
     char max_temp_value[20];

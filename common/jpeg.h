@@ -14,9 +14,11 @@ typedef struct {
     DateTime save_time;  // year, month, day, hour, minute
     int emissivity;      // percent (settings)
     int distance;        // centimetres (settings)
-    float center_temp;   // degrees Celsius
-    float max_temp;      // hottest pixel of the frame
-    float min_temp;      // coldest pixel
+    // Degrees Celsius; a quiet NaN where the thermal view showed the value as
+    // out of range (TEMP_TEXT_OVER).
+    float center_temp;
+    float max_temp;  // hottest pixel of the frame
+    float min_temp;  // coldest pixel
 } JPG_IMAGE_DATA;
 
 #define JPG_TRAILER_SIZE 40

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "board_path.h"
@@ -47,6 +48,19 @@ float float_of(uint32_t v)
     float f;
     std::memcpy(&f, &v, sizeof f);
     return f;
+}
+
+// The trailer's value of a readout temperature. A value the thermal view shows
+// as out of range (its text TEMP_TEXT_OVER) is no reading: its float is what
+// the range in force saturates or clips at (a 300 C disc reads 204.1 in the
+// low range), which stored as such the gallery would show as a measurement.
+// It is stored as a quiet NaN: no reading has that bit pattern, so every
+// ordinary value keeps its meaning and every stored picture reads as before.
+// Not an infinity: the text does not say whether the value lay above or below
+// the range, and a sign would claim it did.
+float trailer_temp(float celsius, const char *text)
+{
+    return std::strcmp(text, TEMP_TEXT_OVER) == 0 ? std::numeric_limits<float>::quiet_NaN() : celsius;
 }
 
 void print_trailer(const JPG_IMAGE_DATA &d)
@@ -123,9 +137,9 @@ int save_jpeg_date_of(const char *filename, const s_temp_info *readout)
     d.save_time = get_time_date();
     d.emissivity = cfg->measurement.emissivity;
     d.distance = cfg->measurement.distance;
-    d.center_temp = t.center_temp;
-    d.max_temp = t.max_temp;
-    d.min_temp = t.min_temp;
+    d.center_temp = trailer_temp(t.center_temp, t.center_temp_value);
+    d.max_temp = trailer_temp(t.max_temp, t.max_temp_value);
+    d.min_temp = trailer_temp(t.min_temp, t.min_temp_value);
     uint8_t bytes[JPG_TRAILER_SIZE];
     jpeg_trailer_encode(&d, bytes);
 

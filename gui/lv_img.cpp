@@ -124,6 +124,31 @@ lv_img_src_t lv_img_src_get_type(const void *src)
     return LV_IMG_SRC_VARIABLE;
 }
 
+lv_res_t lv_img_decoder_get_info(const void *src, lv_img_header_t *header)
+{
+    *header = lv_img_header_t{};
+    switch (lv_img_src_get_type(src)) {
+    case LV_IMG_SRC_VARIABLE: {
+        const lv_img_dsc_t *dsc = static_cast<const lv_img_dsc_t *>(src);
+        if (!dsc->data) return LV_RES_INV;
+        *header = dsc->header;
+        return LV_RES_OK;
+    }
+    case LV_IMG_SRC_FILE: {
+        std::shared_ptr<const lv_img_decoded> img = _lv_img_cache_open(static_cast<const char *>(src));
+        if (!img) return LV_RES_INV;
+        *header = img->dsc.header;
+        return LV_RES_OK;
+    }
+    case LV_IMG_SRC_SYMBOL:
+        header->w = 1;
+        header->h = 1;
+        header->cf = LV_IMG_CF_ALPHA_1BIT;
+        return LV_RES_OK;
+    default: return LV_RES_INV;
+    }
+}
+
 lv_obj_t *lv_img_create(lv_obj_t *parent)
 {
     lv_obj_t *obj = _lv_obj_alloc(&lv_img_class, parent);

@@ -65,6 +65,12 @@ void lv_img_set_zoom(lv_obj_t *obj, uint16_t zoom);
 uint16_t lv_img_get_zoom(lv_obj_t *obj);
 void lv_img_set_size_mode(lv_obj_t *obj, lv_img_size_mode_t mode);
 lv_img_src_t lv_img_src_get_type(const void *src);
+// The header (size and colour format) of a source as its decoder reads it,
+// without an image widget: LV_RES_OK, or LV_RES_INV with the header zeroed for
+// a null source, a descriptor without data, or a file that cannot be shown. A
+// symbol's size depends on a font and is not known here: 1x1, as the library
+// reports it.
+lv_res_t lv_img_decoder_get_info(const void *src, lv_img_header_t *header);
 
 #ifdef __cplusplus
 }

@@ -85,6 +85,14 @@ void remove_select_border_style(void);
 void Show_del_win(lv_obj_t *parent);
 void Show_img_message(lv_obj_t *parent, JPG_IMAGE_DATA data);
 void message_unit_convert(JPG_IMAGE_DATA data);
+// The details' values of a trailer in the units of the settings, one text a
+// row: date, time, emissivity, distance, centre, maximum and minimum
+// temperature, resolution. A temperature that is not a number reads as the
+// thermal view's out-of-range text; a trailer without a month has no
+// measurement ("--"). Fills img_mes as message_unit_convert does.
+#define GALLERY_DETAIL_ROWS 8
+#define GALLERY_DETAIL_TEXT 64
+void gallery_details_texts(JPG_IMAGE_DATA data, char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT]);
 int handleImageSwipe(lv_dir_t dir);
 
 void switch_pic_event_cb(lv_event_t *e);

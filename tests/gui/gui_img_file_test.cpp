@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -259,6 +260,43 @@ TEST_F(GuiImgFile, UnreadableFilesShowNothing)
         lv_obj_del(img);
     }
     gui_backend_refresh();
+    testing::internal::GetCapturedStderr();
+}
+
+// The size of a source without a widget, as a page needs it to choose a zoom:
+// pictures on the card, descriptors and what cannot be shown.
+TEST_F(GuiImgFile, DecoderInfoGivesTheSizeOfASource)
+{
+    write_jpeg(root / "mnt/SDCARD/a.jpg", 40);
+    std::FILE *f = std::fopen((root / "mnt/SDCARD/broken.jpg").c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    static const uint8_t px[4 * 3 * 2] = {};
+    static const lv_img_dsc_t dsc = {{LV_IMG_CF_TRUE_COLOR, 0, 0, 3, 2}, sizeof px, px};
+    static const lv_img_dsc_t no_data = {{LV_IMG_CF_TRUE_COLOR, 0, 0, 3, 2}, 0, nullptr};
+    struct {
+        const char *name;
+        const void *src;
+        lv_res_t res;
+        uint32_t w, h;
+    } const cases[] = {
+        {"picture on the card", "A:/mnt/SDCARD/a.jpg", LV_RES_OK, 320, 240},
+        {"descriptor", &dsc, LV_RES_OK, 3, 2},
+        {"symbol", "\xEF\x80\x8C", LV_RES_OK, 1, 1},
+        {"missing file", "A:/mnt/SDCARD/missing.jpg", LV_RES_INV, 0, 0},
+        {"not a picture", "A:/mnt/SDCARD/broken.jpg", LV_RES_INV, 0, 0},
+        {"descriptor without data", &no_data, LV_RES_INV, 0, 0},
+        {"no source", nullptr, LV_RES_INV, 0, 0},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lv_img_header_t h;
+        std::memset(&h, 0xA5, sizeof h);
+        EXPECT_EQ(lv_img_decoder_get_info(c.src, &h), c.res);
+        EXPECT_EQ(h.w, c.w);
+        EXPECT_EQ(h.h, c.h);
+    }
     testing::internal::GetCapturedStderr();
 }
 

@@ -1,14 +1,36 @@
 // Arbitrary files from the card as the gallery reads them: the picture through
 // the decoder of its thumbnails and full-screen view, and the measurement
-// trailer at its end. Nothing may crash, hang or take unbounded memory; a
-// picture that decodes keeps to the size limit, and a trailer read back
-// encodes to the very bytes it came from.
+// trailer at its end with the details made of it. Nothing may crash, hang or
+// take unbounded memory; a picture that decodes keeps to the size limit, a
+// trailer read back encodes to the very bytes it came from, and its details
+// are whole texts that never read "nan" or "inf".
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "gallery_page.h"
 #include "jpeg.h"
 #include "lv_obj_private.h"
+#include "system_config.h"
+
+namespace {
+
+void check_details(const JPG_IMAGE_DATA &d, TemperatureUnit unit)
+{
+    config_get()->temperature.unit = unit;
+    config_get()->system.distance_unit = unit == TEMP_FAHRENHEIT ? DISTANCE_FEET : DISTANCE_METER;
+    char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT];
+    std::memset(texts, 0xA5, sizeof texts);
+    gallery_details_texts(d, texts);
+    for (int row = 0; row < GALLERY_DETAIL_ROWS; ++row) {
+        if (!std::memchr(texts[row], '\0', GALLERY_DETAIL_TEXT))
+            abort();
+        if (std::strstr(texts[row], "nan") || std::strstr(texts[row], "inf"))
+            abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -24,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (size < JPG_EOI_SIZE + JPG_TRAILER_SIZE ||
             std::memcmp(again, data + size - JPG_TRAILER_SIZE, JPG_TRAILER_SIZE) != 0)
             abort();
+        check_details(d, TEMP_CELSIUS);
+        check_details(d, TEMP_FAHRENHEIT);
     }
     return 0;
 }
