@@ -835,6 +835,11 @@ ITA_STATIC_ASSERT(sizeof(ITA_DRIFT_INFO) == 16, "flag, Y16, two temperatures");
 
 /* Instance and set-up. ITA_Init returns 0 for a width or height below 1. */
 ITA_API HANDLE_T ITA_Init(ITAMode mode, ITARange range, int width, int height, int cameraID);
+/* ITA_Uninit refuses later calls on the handle at once (ITA_NULL_PTR_ERR),
+ * waits for the calls in progress on other threads and destroys the instance.
+ * Called from one of the instance's own callbacks during a call on it (a
+ * NotifyEvent during ITA_ISP, for instance), it returns at once and the
+ * instance is destroyed when that call returns. */
 ITA_API void ITA_Uninit(HANDLE_T instance);
 ITA_API ITA_RESULT ITA_Register(HANDLE_T instance, ITA_REGISTRY *registry);
 ITA_API ITA_RESULT ITA_ConfigureDetector(HANDLE_T instance, int clock);
@@ -868,7 +873,22 @@ ITA_API ITA_RESULT ITA_MeasureTempPoint(HANDLE_T instance, short y16, float *tem
 ITA_API ITA_RESULT ITA_MeasureTempMatrix(HANDLE_T instance, short *y16Image, int imgW, int imgH,
                                          int x, int y, int w, int h, float distance,
                                          ITA_MATRIX_TYPE type, float *tempMatrix, int matrixLen);
+/* Temperature back to a raw value: the raw value whose ITA_MeasureTempPoint
+ * reading is closest to temp. The span is what the raw values read under the
+ * current range, gear, distance and corrections, from the reading of the
+ * smallest raw value (its bottom) to that of the largest (its top). At or
+ * above the top, *y16 is the first raw value that reads the top; at or below
+ * the bottom, the last raw value that reads the bottom; a temperature beyond
+ * the span returns ITA_ARG_OUT_OF_RANGE with that value written all the same.
+ * ITA_MT_OUT_OF_RANGE (nothing written): temp is not a number, or the
+ * measurement parameters leave it without a raw value. (Product types 0 and
+ * 1; TEC modules convert without a span.) */
 ITA_API ITA_RESULT ITA_CalcY16ByTemp(HANDLE_T instance, float temp, short *y16);
+/* w x h temperatures of -40..2500 C (else ITA_MT_OUT_OF_RANGE, the output
+ * zeroed; w or h below 1 or w x h above len: ITA_ARG_OUT_OF_RANGE, nothing
+ * written): each takes the ITA_CalcY16ByTemp value of its 0.1 C step. When
+ * steps lie beyond the span the matrix is written all the same, those with the
+ * span's end, and ITA_ARG_OUT_OF_RANGE is returned. */
 ITA_API ITA_RESULT ITA_CalcY16MatrixByTemp(HANDLE_T instance, float *tempMatrix, int w, int h,
                                            short *y16Matrix, int len);
 ITA_API ITA_RESULT ITA_MeasureBody(HANDLE_T instance, float surfaceTemp, float envirTemp,

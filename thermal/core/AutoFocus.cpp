@@ -36,6 +36,9 @@ constexpr int kLastColumn = 191;
 
 unsigned low32(uint64_t handle) { return static_cast<unsigned>(handle); }
 
+// The object whose worker runs on this thread.
+thread_local const AutoFocus *t_worker = nullptr;
+
 struct Span {
     int first, last;
 };
@@ -158,9 +161,12 @@ int AutoFocus::AFControl(ITABCType op, void *arg)
     return 0;
 }
 
+bool AutoFocus::onWorkerThread() const { return t_worker == this; }
+
 void AutoFocus::AFRunningFunc(void *self)
 {
     auto *af = static_cast<AutoFocus *>(self);
+    t_worker = af;
     while (af->running) {
         const int op = af->request.load();
         if (op != 0) {

@@ -111,6 +111,9 @@ public:
     // Sharpness of the frame copy before scaling (0 without one), over the
     // fixed window, or over the middle half of a frame too small for it.
     int32_t laplacianY16();
+    // True on this object's worker thread (its searches call the motor and
+    // EEPROM callbacks there, outside any call of the library).
+    bool onWorkerThread() const;
 
 private:
     struct Search;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
@@ -37,19 +38,27 @@ std::mutex g_liveLock;
 // wakes them.
 std::atomic<int> g_draining{0};
 
-// The records this thread has calls in progress on (a finishing callback may
-// call the library again), innermost last. Deeper nesting is not recorded.
+// The calls this thread has in progress (a callback of a call may call the
+// library again), outermost first. A release made inside a call on the same
+// instance is carried out when the outermost of them returns: `release` of
+// that call holds the instance to destroy then. Deeper nesting is counted but
+// not recorded.
+struct HeldCall {
+    LiveInstance *record;
+    ITAWrapper *release;
+};
 constexpr int kHeldDepth = 8;
-thread_local LiveInstance *t_held[kHeldDepth];
+thread_local HeldCall t_held[kHeldDepth];
 thread_local int t_depth = 0;
 
-int heldByThisThread(const LiveInstance *entry)
+// The outermost recorded call of this thread on the record, or -1.
+int outermostHeld(const LiveInstance *entry)
 {
-    int held = 0;
     for (int i = 0; i < std::min(t_depth, kHeldDepth); ++i) {
-        held += t_held[i] == entry;
+        if (t_held[i].record == entry)
+            return i;
     }
-    return held;
+    return -1;
 }
 
 // The record whose instance satisfies `match`, or null.
@@ -72,6 +81,23 @@ void countOut(LiveInstance *record)
     if (g_draining != 0) {
         record->calls.notify_all();
     }
+}
+
+// Sleeps until the calls counted on a record taken out are down to `own` (the
+// releasing thread's own), then destroys its instance. A frame may take a
+// second or more (shutter and NUC waits): the waiting thread sleeps, and
+// nothing else is held meanwhile.
+void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
+{
+    if (record->calls != own) {
+        CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "Waiting to end a process.");
+        ++g_draining;
+        for (int calls = record->calls; calls != own; calls = record->calls) {
+            record->calls.wait(calls);
+        }
+        --g_draining;
+    }
+    delete instance;
 }
 
 // The pipeline of a raw-frame instance holds about 42 bytes per pixel under its
@@ -145,7 +171,7 @@ InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr
     m_entry = record;
     m_instance = candidate;
     if (t_depth < kHeldDepth)
-        t_held[t_depth] = record;
+        t_held[t_depth] = HeldCall{record, nullptr};
     ++t_depth;
 }
 
@@ -154,6 +180,17 @@ InstanceUse::~InstanceUse()
     if (m_entry == nullptr)
         return;
     --t_depth;
+    if (t_depth < kHeldDepth) {
+        ITAWrapper *release = std::exchange(t_held[t_depth].release, nullptr);
+        t_held[t_depth].record = nullptr;
+        // Released from inside this call (a callback of it): the call has
+        // returned from the instance, nothing of it runs any more, so the
+        // instance goes now, once the calls of other threads have returned.
+        // This call is still counted, so the record is not used again before.
+        if (release != nullptr) {
+            drainAndDestroy(m_entry, 1, release);
+        }
+    }
     countOut(m_entry);
 }
 
@@ -163,25 +200,46 @@ void releaseInstance(HANDLE_T handle)
         return;
     ITAWrapper *instance = instanceOf(handle);
     LiveInstance *record = nullptr;
+    const char *refusal = nullptr;
+    bool deferred = false;
     {
         std::lock_guard<std::mutex> lock(g_liveLock);
         record = findRecord([instance](const LiveInstance &r) { return r.instance.load() == instance; });
         if (record == nullptr)
             return;
-        record->instance = nullptr;
-    }
-    // From here on new calls are refused; those in progress finish first. A
-    // frame may take a second or more (shutter and NUC waits): the waiting
-    // thread sleeps, and nothing else is held meanwhile. The releasing
-    // thread's own calls in progress are not waited for.
-    const int own = heldByThisThread(record);
-    if (record->calls != own) {
-        CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "Waiting to end a process.");
-        ++g_draining;
-        for (int calls = record->calls; calls != own; calls = record->calls) {
-            record->calls.wait(calls);
+        const int outer = outermostHeld(record);
+        if (outer < 0 && t_depth > kHeldDepth) {
+            // Calls nested deeper than recorded: one of them may be on this
+            // instance, and waiting for it would never end.
+            refusal = "calls of the library nested too deeply";
+        } else if (outer < 0 && instance->onOwnThread()) {
+            // The destruction joins the thread it would run on.
+            refusal = "on a thread of the instance";
         }
-        --g_draining;
+        if (refusal != nullptr) {
+            // Counted in, so that the instance stays while the line is logged.
+            record->calls.fetch_add(1);
+        } else {
+            // From here on new calls are refused.
+            record->instance = nullptr;
+            if (outer >= 0) {
+                t_held[outer].release = instance;
+                deferred = true;
+            }
+        }
     }
-    delete instance;
+    if (refusal != nullptr) {
+        CORVEL_LOG(instance->logger(), LOG_LEVEL_ERROR, "ITA_Uninit refused: %s.", refusal);
+        countOut(record);
+        return;
+    }
+    if (deferred) {
+        // Inside a call of this thread on the instance (one of its callbacks):
+        // waiting here would wait for that very call. The outermost such call
+        // destroys the instance when it returns.
+        CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "ITA_Uninit inside a call: the instance goes when it returns.");
+        return;
+    }
+    // The calls in progress on other threads finish first.
+    drainAndDestroy(record, 0, instance);
 }

@@ -43,11 +43,14 @@ struct LiveInstance;
 // allocated) when the geometry cannot be represented or any allocation of the
 // construction fails.
 ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, int cameraID);
-// Takes the instance out of the live ones, waits for the calls in progress on
-// it to return and destroys it; any other value (zero, never issued, already
-// released) changes nothing. Calls of the releasing thread itself that are
-// still in progress (a finishing callback releasing its own instance) are not
-// waited for.
+// Takes the instance out of the live ones (later calls are refused), waits for
+// the calls in progress on it to return and destroys it; any other value
+// (zero, never issued, already released) changes nothing. Made inside a call
+// of the same thread on the instance (from one of its callbacks, during a
+// frame or any other call), the release returns at once and the outermost such
+// call destroys the instance when it returns, after the calls of other
+// threads. Refused with a log line on a thread of the instance itself (the
+// focus worker) and under calls nested deeper than are recorded.
 void releaseInstance(HANDLE_T handle);
 
 // One call on a live instance, from its look-up to its return: the instance is

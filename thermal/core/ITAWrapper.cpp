@@ -217,6 +217,11 @@ bool ITAWrapper::buildComponents()
     return true;
 }
 
+bool ITAWrapper::onOwnThread() const
+{
+    return m_autoFocus != nullptr && m_autoFocus->onWorkerThread();
+}
+
 ITAWrapper::~ITAWrapper()
 {
     log(LOG_LEVEL_INFO, "ITAWrapper destroy.");

@@ -195,6 +195,9 @@ public:
     const short *background() const { return m_background; }
     bool isRangeChangePending() const { return isChangingRange; }
     bool isFrameRunning() const { return isInISP; }
+    // True on a thread the instance itself runs (the focus worker): the
+    // instance cannot be destroyed from there, the destruction joins it.
+    bool onOwnThread() const;
 
     // Shutter-step parameters (frames, frames skipped after closing, delays in ms).
     int getShutterFrameNumber() const { return shutterFrameNumber; }

@@ -61,7 +61,9 @@ int ITAWrapper::calcY16ByTemp(float temp, short *y16)
 int ITAWrapper::y16OfTemp(float temp, short *y16)
 {
     const int ret = m_mt->calcY16ByTemp(temp, y16);
-    if (ret == 0 && isSubAvgB) {
+    // A temperature beyond the span still gets the span's end: a raw value
+    // like any other.
+    if ((ret == 0 || ret == ITA_ARG_OUT_OF_RANGE) && isSubAvgB) {
         *y16 = mt_sat_short(static_cast<int32_t>(*y16) + avgB);
     }
     return ret;
@@ -74,7 +76,9 @@ int ITAWrapper::calcY16MatrixByTemp(float *temps, int w, int h, short *y16, int 
     }
     std::lock_guard<InstanceLock> guard(m_lock);
     const int ret = m_mt->calcY16MatrixByTemp(temps, w, h, y16, len);
-    if (ret == 0 && isSubAvgB) {
+    // Past the checks above, ITA_ARG_OUT_OF_RANGE is a complete matrix with
+    // the span's ends for the temperatures beyond it.
+    if ((ret == 0 || ret == ITA_ARG_OUT_OF_RANGE) && isSubAvgB) {
         // Only the w x h results: the caller's values past them are not ours.
         for (int i = 0; i < w * h; ++i) {
             y16[i] = mt_sat_short(static_cast<int32_t>(y16[i]) + avgB);

@@ -106,12 +106,20 @@ public:
     int AutoCorrectTempFar_ByUser(float &kf, float &b, Auto_CorrectTempPara *para);
     int AutoCorrectTempNear_ByUser(float &kf, float &b, Auto_CorrectTempPara *para);
 
-    // Temperature back to a raw value through the curves the conversion uses:
-    // 0, ITA_MT_OUT_OF_RANGE for a temperature without a raw value (not finite,
-    // no real root of the distance polynomial), or the conversion's failure.
+    // Temperature back to the raw value whose reading (GetTempByY16) is closest
+    // to it. The span is what the raw values read, from the reading of the
+    // smallest to that of the largest; its top gives the first raw value that
+    // reads it, its bottom the last. A temperature above the span gives
+    // ITA_ARG_OUT_OF_RANGE with the top's raw value, one below it
+    // ITA_ARG_OUT_OF_RANGE with the bottom's. ITA_MT_OUT_OF_RANGE for a temperature without a raw value (not
+    // finite, or parameters the reverse steps cannot use), nothing written;
+    // or the conversion's failure.
     int CalY16ByTemp(short &y16, float temp);
-    // rows x cols temperatures of -40..2500 C; out is zeroed first. 0,
-    // ITA_MT_OUT_OF_RANGE, ITA_OUT_OF_MEMORY or the conversion's failure.
+    // rows x cols temperatures of -40..2500 C; out is zeroed first. Each value
+    // is the single conversion of its 0.1 C step. 0; ITA_ARG_OUT_OF_RANGE when
+    // some steps lay beyond the span (their values are the span's ends, the
+    // matrix is complete); ITA_MT_OUT_OF_RANGE, ITA_OUT_OF_MEMORY or the
+    // conversion's failure.
     int CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols);
     // Inverse of EmissCorrection: temp10 (tenths) seen through factor100 percent
     // in front of a background at radIndex, back to the target's temperature.
@@ -207,6 +215,19 @@ private:
     // near it whose reading is closest to the temperature.
     int reverse(const ConversionPlan &plan, float temp, short &y16, bool log);
     short nearestReading(ConversionPlan &plan, float temp, short y16);
+    // The readings of the smallest and the largest raw value.
+    struct ReadingSpan {
+        static constexpr int kUnknown = INT32_MIN;
+        bool known = false;
+        float bottom = 0, top = 0;
+        int rawBottom = kUnknown, rawTop = kUnknown;   // found once needed
+    };
+    bool readAt(ConversionPlan &plan, int y16, float &reading);
+    bool spanOf(ConversionPlan &plan, ReadingSpan &span);
+    short spanEndRaw(ConversionPlan &plan, const ReadingSpan &span, bool top);
+    // One temperature: the span's end at or beyond it, else the raw value
+    // whose reading is closest.
+    int reverseOne(ConversionPlan &plan, ReadingSpan &span, float temp, short &y16, bool log);
     short GetY16ByTemp(const ConversionPlan &plan, const CurveEval &c, float temp, bool log);
 
     int m_width;

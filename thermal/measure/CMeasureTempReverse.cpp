@@ -5,9 +5,13 @@
 // ambient correction, the emissivity, the second medium and the transmittance,
 // the distance polynomial (with the body range's housing factor), the curves
 // and the humidity scaling. Only the 0.1 C truncation of the reading has no
-// inverse.
+// inverse; the raw value whose reading is closest is then searched from the
+// inverse's answer. Temperatures beyond what the raw values read give the
+// span's end and ITA_ARG_OUT_OF_RANGE.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "CMeasureTempCore.h"
 #include "CorvelLog.h"
@@ -18,6 +22,14 @@
 
 namespace {
 constexpr int kCurveTop = 16383;   // 14-bit detector ceiling above the curve's end
+
+// A plan that leaves the temperature without a raw value (a drift, offset,
+// distance or radiometric input that is not usable): reported as such, so that
+// ITA_ARG_OUT_OF_RANGE means a temperature beyond the span alone.
+int reverseFailure(int planFailure)
+{
+    return planFailure == ITA_ARG_OUT_OF_RANGE ? ITA_MT_OUT_OF_RANGE : planFailure;
+}
 }  // namespace
 
 float CMeasureTempCore::TemperReverseCorrection(float temp)
@@ -105,35 +117,135 @@ int CMeasureTempCore::reverse(const ConversionPlan &plan, float temp, short &y16
     return 0;
 }
 
-short CMeasureTempCore::nearestReading(ConversionPlan &plan, float temp, short y16)
+bool CMeasureTempCore::readAt(ConversionPlan &plan, int y16, float &reading)
 {
-    // Readings rise with the raw value in steps of one curve entry, and the
-    // reading is cut to tenths: the inverse lands a step or two from the raw
-    // value that reads closest to the temperature (further where the curve
-    // rises less than a count per entry). Walk towards the temperature and
-    // keep the closest reading; a walk that finds nothing closer keeps the
-    // inverse's answer.
-    constexpr int kMaxWalk = 32;
-    float reading;
-    if (evaluate(plan, y16, reading, false) || reading == temp)
-        return y16;
-    const int dir = reading < temp ? 1 : -1;
-    short best = y16;
-    float bestError = std::fabs(reading - temp);
-    int y = y16;
-    for (int step = 0; step < kMaxWalk; ++step) {
-        y += dir;
-        if (y < INT16_MIN || y > INT16_MAX || evaluate(plan, static_cast<short>(y), reading, false))
-            break;
-        const float error = std::fabs(reading - temp);
-        if (error < bestError) {
-            best = static_cast<short>(y);
-            bestError = error;
+    return evaluate(plan, static_cast<short>(y16), reading, false) == 0;
+}
+
+bool CMeasureTempCore::spanOf(ConversionPlan &plan, ReadingSpan &span)
+{
+    // Readings rise with the raw value and stop at the curves' ends: the
+    // extreme raw values read the span's ends.
+    span = ReadingSpan{};
+    if (!readAt(plan, INT16_MIN, span.bottom) || !readAt(plan, INT16_MAX, span.top) || !(span.bottom <= span.top))
+        return false;
+    span.known = true;
+    return true;
+}
+
+short CMeasureTempCore::spanEndRaw(ConversionPlan &plan, const ReadingSpan &span, bool top)
+{
+    // Top: the first raw value that reads the top (where the curves end);
+    // bottom: the last raw value that reads the bottom (where they begin).
+    // A bisection over the whole raw scale; a raw value that cannot be read
+    // counts as not at the end.
+    int lo = INT16_MIN, hi = INT16_MAX;
+    float r = 0;
+    if (top) {
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            (readAt(plan, mid, r) && r >= span.top ? hi : lo) = mid;
         }
-        if ((reading - temp) * static_cast<float>(dir) >= 0.0f)
-            break;   // passed the temperature: further only reads further away
+        return static_cast<short>(readAt(plan, lo, r) && r >= span.top ? lo : hi);
     }
-    return best;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (readAt(plan, mid, r) && r <= span.bottom ? lo : hi) = mid;
+    }
+    return static_cast<short>(readAt(plan, hi, r) && r <= span.bottom ? hi : lo);
+}
+
+short CMeasureTempCore::nearestReading(ConversionPlan &plan, float temp, short start)
+{
+    // The inverse lands near the raw value that reads closest to the
+    // temperature, but not always within a few steps: where one of two blended
+    // gear curves has reached its end and the other has not, the blend of the
+    // two inverses lies a hundred raw values and more below (high range at
+    // 1.5 m: 516.5 C gave 6788, which reads 514.1 C). Readings rise with the
+    // raw value, so the two raw values around the temperature are found by
+    // galloping from the inverse's answer towards it and then bisecting; the
+    // closer reading wins, the one on the inverse's side on a tie, and on its
+    // plateau the raw value nearest the inverse's answer. The inverse's answer
+    // stays unless a reading strictly closer is found.
+    float r0 = 0;
+    if (!readAt(plan, start, r0) || r0 == temp)
+        return start;
+    const int dir = r0 < temp ? 1 : -1;
+    const int bound = dir > 0 ? INT16_MAX : INT16_MIN;
+    auto past = [&](int y, float &r) { return readAt(plan, y, r) && (r - temp) * static_cast<float>(dir) >= 0.0f; };
+
+    int near = start;   // reads on the inverse's side of the temperature
+    int far = start;    // reads at or past it, once `crossed`
+    float rFar = r0;
+    bool crossed = false;
+    for (int64_t step = 1; near != bound && !crossed; step *= 2) {
+        const int y = static_cast<int>(std::clamp<int64_t>(start + dir * step, INT16_MIN, INT16_MAX));
+        if (past(y, rFar)) {
+            far = y;
+            crossed = true;
+        } else {
+            near = y;
+        }
+    }
+    while (crossed && std::abs(far - near) > 1) {
+        const int mid = near + (far - near) / 2;
+        float r = 0;
+        if (past(mid, r))
+            far = mid, rFar = r;
+        else
+            near = mid;
+    }
+    // Without a crossing the raw scale's end reads closest on this side.
+    float rNear = 0;
+    if (!readAt(plan, near, rNear))
+        return start;
+    const float errStart = std::fabs(r0 - temp);
+    const float errNear = std::fabs(rNear - temp);
+    if (crossed && std::fabs(rFar - temp) < errNear)
+        return std::fabs(rFar - temp) < errStart ? static_cast<short>(far) : start;
+    if (!(errNear < errStart))
+        return start;
+    // The first raw value from the inverse's answer on that reading's plateau.
+    int a = start, b = near;
+    while (std::abs(b - a) > 1) {
+        const int mid = a + (b - a) / 2;
+        float r = 0;
+        if (readAt(plan, mid, r) && (r - rNear) * static_cast<float>(dir) >= 0.0f)
+            b = mid;
+        else
+            a = mid;
+    }
+    return static_cast<short>(b);
+}
+
+int CMeasureTempCore::reverseOne(ConversionPlan &plan, ReadingSpan &span, float temp, short &y16, bool log)
+{
+    if (span.known && (temp >= span.top || temp <= span.bottom)) {
+        // The span's ends are the raw values where the curves end and begin,
+        // also for a temperature beyond them, which is reported.
+        const bool top = temp >= span.top;
+        int &end = top ? span.rawTop : span.rawBottom;
+        if (end == ReadingSpan::kUnknown)
+            end = spanEndRaw(plan, span, top);
+        y16 = static_cast<short>(end);
+        if (log && m_logger)
+            m_logger->output(LOG_LEVEL_DEBUG, "y16:%d span %.2f..%.2f", y16, span.bottom, span.top);
+        return temp > span.top || temp < span.bottom ? ITA_ARG_OUT_OF_RANGE : 0;
+    }
+    short y = 0;
+    int ret = reverse(plan, temp, y, log);
+    if (ret == ITA_MT_OUT_OF_RANGE && span.known) {
+        // A temperature that the readings reach has a raw value even where the
+        // distance root is missing: searched from the middle.
+        y = 0;
+        ret = 0;
+    }
+    if (ret)
+        return ret;
+    y16 = nearestReading(plan, temp, y);
+    if (log && m_logger)
+        m_logger->output(LOG_LEVEL_DEBUG, "y16:%d", y16);
+    return 0;
 }
 
 int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
@@ -142,31 +254,34 @@ int CMeasureTempCore::CalY16ByTemp(short &y16, float temp)
         return ITA_MT_OUT_OF_RANGE;
     ConversionPlan plan;
     if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
-        return ret;
-    short y = 0;
-    if (int ret = reverse(plan, temp, y, plan.debug))
-        return ret;
-    y16 = nearestReading(plan, temp, y);
-    if (plan.debug && m_logger)
-        m_logger->output(LOG_LEVEL_DEBUG, "y16:%d", y16);
-    return 0;
+        return reverseFailure(ret);
+    ReadingSpan span;
+    spanOf(plan, span);
+    return reverseOne(plan, span, temp, y16, plan.debug);
 }
 
 int CMeasureTempCore::CalY16MatrixByTempMatrix(const float *temps, short *y16, int rows, int cols)
 {
     ConversionPlan plan;
+    ReadingSpan span;
     bool planned = false;
-    return measure_alg::reverse_matrix(temps, y16, rows, cols, [&](float t, short &out) {
+    bool beyond = false;
+    const int ret = measure_alg::reverse_matrix(temps, y16, rows, cols, [&](float t, short &out) {
         // The plan is made once, when the first temperature needs it.
         if (!planned) {
             if (int ret = makePlan(plan, m_params->distance, nullptr, nullptr))
-                return ret;
+                return reverseFailure(ret);
+            spanOf(plan, span);
             planned = true;
         }
-        short y = 0;
-        if (int ret = reverse(plan, t, y, false))
-            return ret;
-        out = nearestReading(plan, t, y);
-        return 0;
+        // Each tenth as its single conversion gives it; one beyond the span
+        // (the span's end) is reported once the matrix is complete.
+        const int r = reverseOne(plan, span, t, out, false);
+        if (r == ITA_ARG_OUT_OF_RANGE) {
+            beyond = true;
+            return 0;
+        }
+        return r;
     });
+    return ret == 0 && beyond ? ITA_ARG_OUT_OF_RANGE : ret;
 }

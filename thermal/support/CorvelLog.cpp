@@ -16,6 +16,11 @@ constexpr int kFileCount = 4;
 // and the terminating zero follow inside the buffer.
 constexpr int kMaxText = CorvelLog::kLineSize - 2;
 
+// The logger whose output callback runs on this thread: a line that the
+// callback itself causes (it called the library of the same instance) would
+// wait for the line being delivered, under the logger's lock.
+thread_local const CorvelLog *t_delivering = nullptr;
+
 int writePrefix(char *line, int level)
 {
     PORTING_TIME now{};
@@ -97,12 +102,19 @@ int CorvelLog::outputv(LOG_LEVEL_T level, const char *format, va_list args)
     // Without its line buffer (no memory at construction) the logger drops lines.
     if (m_line == nullptr || format == nullptr)
         return 0;
+    // Logged from inside this logger's own output callback: dropped, the
+    // caller's line is still being delivered and holds the lock.
+    if (t_delivering == this)
+        return 0;
     porting_mutex_lock(m_mutex);
     memset(m_line, 0, kLineSize);
     if (m_outputFunc != nullptr) {
         int prefix = writePrefix(m_line, level);
         writeMessage(m_line, prefix, format, args);
+        const CorvelLog *outer = t_delivering;
+        t_delivering = this;
         m_outputFunc(m_cameraID, m_line, m_userParam);
+        t_delivering = outer;
         if (m_mode == DBG_MODE_CALLBACK_FILE)
             ita_logger_print(m_logger, level, "%s", m_line + prefix);
     } else if (m_mode == DBG_MODE_STDOUT) {

@@ -15,6 +15,7 @@
 #include "PortingTestHooks.h"
 #include "SimHallLens.h"
 #include "SimMotorFocus.h"
+#include "support/captured_log.h"
 
 namespace {
 
@@ -58,6 +59,62 @@ TEST_F(InstanceFocusTest, MotorFocusTakesTheRegisteredCallbacks)
     ITA_Uninit(handle);
     handle = 0;
     EXPECT_EQ(g_intercepted.load(), 4);
+}
+
+// The motor's drive, which releases its own instance once armed.
+std::atomic<bool> g_releaseOnDrive{false};
+std::atomic<bool> g_driveReleased{false};
+HANDLE_T g_focusHandle = 0;
+ITA_RESULT (*g_benchDrive)(int, int, int, void *) = nullptr;
+SharedLines *g_focusLines = nullptr;
+
+ITA_RESULT releasingDrive(int cameraID, int duty, int enable, void *user)
+{
+    if (g_releaseOnDrive.exchange(false)) {
+        ITA_Uninit(g_focusHandle);
+        g_driveReleased = true;
+    }
+    return g_benchDrive(cameraID, duty, enable, user);
+}
+
+TEST_F(InstanceFocusTest, TheFocusWorkerCannotReleaseItsInstance)
+{
+    // The search drives the motor on the instance's own worker thread, which
+    // the destruction joins: a release from there is refused and logged.
+    SimMotorFocus bench(SimDcLens::Config{}, SimFocusScene::Config{}, porting_test::virtualClockUs);
+    SharedLines lines;
+    g_focusLines = &lines;
+    g_focusHandle = handle;
+    ITA_REGISTRY registry{};
+    bench.attach(registry);
+    registry.OutputLog = [](int cameraID, const char *line, void *) {
+        SharedLines::keep(cameraID, line, g_focusLines);
+    };
+    g_benchDrive = registry.PWMDrive;
+    registry.PWMDrive = releasingDrive;
+    ITA_Register(handle, &registry);
+    // Initialised on this thread by the first request, which the worker drops.
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_AF_NEAR, nullptr), ITA_OK);
+    const auto idle = [&] {
+        for (int i = 0; i < 20000 && instance()->autoFocus()->isRequestPending(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return !instance()->autoFocus()->isRequestPending();
+    };
+    ASSERT_TRUE(idle());
+    g_driveReleased = false;
+    g_releaseOnDrive = true;
+    int mode = 1;
+    ASSERT_EQ(ITA_BaseControl(handle, ITA_AUTO_FOCUS, &mode), ITA_OK);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(g_driveReleased) << "the worker's drive released";
+    EXPECT_TRUE(lines.logged("ITA_Uninit refused: on a thread of the instance."));
+    ITA_PARAM_INFO info{};
+    EXPECT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK) << "still live";
+    ITA_Uninit(handle);
+    handle = 0;
+    EXPECT_TRUE(lines.logged("delete success."));
+    EXPECT_EQ(ITA_GetParamInfo(g_focusHandle, &info), ITA_NULL_PTR_ERR);
 }
 
 TEST_F(InstanceFocusTest, HallLensOperationsNeedItsRegistration)

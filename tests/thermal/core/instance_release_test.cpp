@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "cycle_fixture.h"
 #include "support/captured_log.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -22,8 +26,62 @@ std::atomic<bool> g_holdInside{false};
 std::atomic<bool> g_holdRelease{false};
 ITA_RESULT (*g_spiWrite)(int, unsigned char *, int, void *) = nullptr;
 
+// Releases of an instance from inside one of its own callbacks: the callback
+// armed in g_releaseIn releases g_releaseHandle the first time it runs, then
+// carries on as the bench's.
+enum class Hook { None, Notify, Shutter, Sensor, Spi, ReadPackage, Log };
+std::atomic<Hook> g_releaseIn{Hook::None};
+std::atomic<ITA_EVENT_TYPE> g_releaseEvent{ITA_SHUTTER_BEGIN};
+HANDLE_T g_releaseHandle = 0;
+std::atomic<bool> g_releaseReturned{false};
+std::atomic<int> g_callAfterRelease{ITA_OK};
+std::atomic<bool> g_destroyedInCallback{false};
+SharedLines *g_lines = nullptr;
+ITA_REGISTRY g_bench{};   // the bench's own callbacks
+
+void releaseIfArmed(Hook hook)
+{
+    Hook armed = hook;
+    if (!g_releaseIn.compare_exchange_strong(armed, Hook::None)) {
+        return;
+    }
+    ITA_Uninit(g_releaseHandle);
+    g_releaseReturned = true;
+    // Taken out at once: a call on the handle is refused, also from here.
+    ITA_PARAM_INFO info{};
+    g_callAfterRelease = ITA_GetParamInfo(g_releaseHandle, &info);
+    g_destroyedInCallback = g_lines->logged("ITAWrapper destroy.");
+}
+
+ITA_RESULT notifyHook(int cameraID, ITA_EVENT_TYPE event, void *data, void *user)
+{
+    if (event == g_releaseEvent) {
+        releaseIfArmed(Hook::Notify);
+    }
+    return g_bench.NotifyEvent(cameraID, event, data, user);
+}
+
+ITA_RESULT shutterHook(int cameraID, ITA_SHUTTER_STATUS status, void *user)
+{
+    releaseIfArmed(Hook::Shutter);
+    return g_bench.ShutterControl(cameraID, status, user);
+}
+
+ITA_RESULT sensorHook(int cameraID, ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *value, float *temp, void *user)
+{
+    releaseIfArmed(Hook::Sensor);
+    return g_bench.GetSensorTemp(cameraID, type, kind, value, temp, user);
+}
+
+ITA_RESULT readPackageHook(int cameraID, unsigned char *buffer, int offset, int length, ITA_RANGE range, void *user)
+{
+    releaseIfArmed(Hook::ReadPackage);
+    return g_bench.ReadPackageData(cameraID, buffer, offset, length, range, user);
+}
+
 ITA_RESULT heldSpiWrite(int cameraID, unsigned char *data, int length, void *user)
 {
+    releaseIfArmed(Hook::Spi);
     if (g_holdArmed.exchange(false)) {
         g_holdInside = true;
         while (!g_holdRelease) {
@@ -39,10 +97,24 @@ protected:
     {
         CycleFixture::SetUp();
         s_lines = &lines;
+        g_lines = &lines;
         // userParam is the bench's: the lines go to this test's record.
-        registry.OutputLog = [](int cameraID, const char *line, void *) { SharedLines::keep(cameraID, line, s_lines); };
+        registry.OutputLog = [](int cameraID, const char *line, void *) {
+            SharedLines::keep(cameraID, line, s_lines);
+            releaseIfArmed(Hook::Log);
+        };
         g_spiWrite = registry.SPIWrite;
         registry.SPIWrite = heldSpiWrite;
+        g_bench = registry;
+        registry.NotifyEvent = notifyHook;
+        registry.ShutterControl = shutterHook;
+        registry.GetSensorTemp = sensorHook;
+        registry.ReadPackageData = readPackageHook;
+        g_releaseIn = Hook::None;
+        g_releaseHandle = handle;
+        g_releaseReturned = false;
+        g_callAfterRelease = ITA_OK;
+        g_destroyedInCallback = false;
         g_holdArmed = false;
         g_holdInside = false;
         g_holdRelease = false;
@@ -50,6 +122,7 @@ protected:
     }
     void TearDown() override
     {
+        g_releaseIn = Hook::None;
         handle = 0;   // released by the test
         CycleFixture::TearDown();
     }
@@ -98,6 +171,123 @@ TEST_F(InstanceRelease, AFinishingCallbackMayReleaseItsOwnInstance)
     EXPECT_TRUE(loggedLine("delete success."));
     EXPECT_EQ(frame(), ITA_NULL_PTR_ERR) << "the handle is refused from then on";
 }
+
+// Past the shortest intervals between shutter cycles (3 s) and NUCs (5 s).
+void requestShutter(HANDLE_T h)
+{
+    porting_test::advanceVirtualClock(6000000);
+    ASSERT_EQ(ITA_BaseControl(h, ITA_SHUTTER_NOW, nullptr), ITA_OK);
+}
+void requestNuc(HANDLE_T h)
+{
+    porting_test::advanceVirtualClock(6000000);
+    ASSERT_EQ(ITA_BaseControl(h, ITA_DO_NUC, nullptr), ITA_OK);
+}
+// A call that must return: a release waiting for the call it is made from
+// would hang it, which ends the program with a message rather than the suite
+// by its time-out.
+int mustReturn(const char *what, const std::function<int()> &call)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> result{0};
+    std::thread caller([&] {
+        result = call();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!done) {
+        std::fprintf(stderr, "%s did not return: the release waits for the call it was made from\n", what);
+        std::_Exit(1);
+    }
+    caller.join();
+    return result;
+}
+
+TEST_F(InstanceRelease, TheShutterBeginEventOfAFrameMayReleaseItsOwnInstance)
+{
+    bench.frames().setUniformScene(40.0);
+    passFirstNuc();
+    requestShutter(handle);
+    g_releaseEvent = ITA_SHUTTER_BEGIN;
+    g_releaseIn = Hook::Notify;
+    // Another thread calls all along and is refused from the release on.
+    std::atomic<bool> otherRefused{false};
+    std::thread other([&] {
+        ITA_PARAM_INFO info{};
+        while (ITA_GetParamInfo(handle, &info) == ITA_OK) {
+            std::this_thread::yield();
+        }
+        otherRefused = true;
+    });
+    const int ret = mustReturn("ITA_ISP", [&] { return frame(); });
+    other.join();
+    EXPECT_TRUE(g_releaseReturned) << "released from the shutter-begin event";
+    EXPECT_NE(ret, ITA_NULL_PTR_ERR) << "the frame found its instance";
+    EXPECT_EQ(g_callAfterRelease, ITA_NULL_PTR_ERR) << "taken out at once";
+    EXPECT_FALSE(g_destroyedInCallback) << "the frame goes on with its instance";
+    EXPECT_TRUE(otherRefused);
+    EXPECT_TRUE(loggedLine("delete success.")) << "destroyed when the frame returned";
+    EXPECT_EQ(frame(), ITA_NULL_PTR_ERR);
+    ITA_PARAM_INFO info{};
+    EXPECT_EQ(ITA_GetParamInfo(handle, &info), ITA_NULL_PTR_ERR);
+    ITA_Uninit(handle);   // already released: nothing
+}
+
+// Every callback of the registry that runs inside a call of the instance.
+struct OwnCallback {
+    const char *name;
+    Hook hook;
+    ITA_EVENT_TYPE event;
+    // Run before arming: brings the instance to where the call reaches the callback.
+    void (*prepare)(HANDLE_T);
+    bool frameCall;   // the call is a frame (else ITA_SetMeasureRange / ITA_ConfigureDetector below)
+    bool rangeCall;
+};
+
+void secondOn(HANDLE_T) { porting_test::advanceVirtualClock(1000000); }
+void nothing(HANDLE_T) {}
+
+const OwnCallback kOwnCallbacks[] = {
+    {"shutter begin event in a frame", Hook::Notify, ITA_SHUTTER_BEGIN, requestShutter, true, false},
+    {"NUC begin event in a frame", Hook::Notify, ITA_NUC_BEGIN, requestNuc, true, false},
+    {"shutter drive in a frame", Hook::Shutter, ITA_SHUTTER_BEGIN, requestShutter, true, false},
+    {"sensor reading in a frame", Hook::Sensor, ITA_SHUTTER_BEGIN, secondOn, true, false},
+    {"log line in a frame", Hook::Log, ITA_SHUTTER_BEGIN, requestShutter, true, false},
+    {"detector bus in the detector set-up", Hook::Spi, ITA_SHUTTER_BEGIN, nothing, false, false},
+    {"package read in a range change", Hook::ReadPackage, ITA_SHUTTER_BEGIN, nothing, false, true},
+};
+
+class OwnCallbackRelease : public InstanceRelease, public ::testing::WithParamInterface<OwnCallback> {};
+
+TEST_P(OwnCallbackRelease, ReleasesWhenTheCallReturns)
+{
+    const OwnCallback &c = GetParam();
+    bench.frames().setUniformScene(40.0);
+    passFirstNuc();
+    c.prepare(handle);
+    g_releaseEvent = c.event;
+    g_releaseIn = c.hook;
+    const int ret = mustReturn(c.name, [&] {
+        if (c.frameCall) {
+            return frame();
+        }
+        if (c.rangeCall) {
+            return static_cast<int>(ITA_SetMeasureRange(handle, ITA_INDUSTRY_HIGH));
+        }
+        return static_cast<int>(ITA_ConfigureDetector(handle, 6000000));
+    });
+    EXPECT_TRUE(g_releaseReturned) << "the callback ran and its release returned";
+    EXPECT_NE(ret, ITA_NULL_PTR_ERR);
+    EXPECT_EQ(g_callAfterRelease, ITA_NULL_PTR_ERR);
+    EXPECT_FALSE(g_destroyedInCallback);
+    EXPECT_TRUE(loggedLine("delete success."));
+    EXPECT_EQ(frame(), ITA_NULL_PTR_ERR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, OwnCallbackRelease, ::testing::ValuesIn(kOwnCallbacks), CaseName());
 
 TEST(LiveInstances, ManyAtOnceAndReleasedInAnyOrder)
 {

@@ -32,6 +32,18 @@ void sw(PackageMeasure &m, ITAMCType op, uint32_t v)
     ASSERT_EQ(m.mt.parametersControl(op, &v), 0);
 }
 
+int calcY16(PackageMeasure &m, float t, short &y)
+{
+    return m.mt.calcY16ByTemp(t, &y);
+}
+
+float reading(PackageMeasure &m, int y)
+{
+    float t = 0;
+    EXPECT_EQ(m.mt.calcTempByY16(static_cast<short>(y), &t), 0) << y;
+    return t;
+}
+
 // Housing at 25 C, FPA on a gear point, emissivity 1: nothing but the curves.
 void plain(PackageMeasure &m)
 {
@@ -194,19 +206,130 @@ TEST_P(RangeRoundTrip, ReadsBackWithinTheCurvesResolution)
 
 INSTANTIATE_TEST_SUITE_P(Package, RangeRoundTrip, ::testing::ValuesIn(kRangeTrips), CaseName());
 
+// The top few percent of every range's span, the top itself included, and
+// temperatures beyond either end. The span is what the raw values read: from
+// the reading of the smallest raw value to that of the largest. With the FPA
+// between two gear points the two gears' curves are blended, and near the top
+// one of them ends before the other: the blend of the two inverses lay over a
+// hundred raw values low there (high range: 516.5 C gave a raw value reading
+// 514.1 C). The raw value given must read closest to the temperature of all.
+struct SpanTop {
+    const char *name;
+    int range;
+    float fpa;       // 20: on a gear point; 25: between two
+    bool atCalibration;
+    float ambient;   // NAN: ambient correction off
+};
+
+const SpanTop kSpanTops[] = {
+    {"low on a gear point", mkpackage::RANGE_INDUSTRY_LOW, 20.0f, true, NAN},
+    {"low between gears", mkpackage::RANGE_INDUSTRY_LOW, 25.0f, true, NAN},
+    {"low between gears at 1.5 m", mkpackage::RANGE_INDUSTRY_LOW, 25.0f, false, NAN},
+    {"high on a gear point", mkpackage::RANGE_INDUSTRY_HIGH, 20.0f, true, NAN},
+    {"high between gears", mkpackage::RANGE_INDUSTRY_HIGH, 25.0f, true, NAN},
+    {"high between gears at 1.5 m", mkpackage::RANGE_INDUSTRY_HIGH, 25.0f, false, NAN},
+    {"high between gears ambient 10 C", mkpackage::RANGE_INDUSTRY_HIGH, 26.0f, false, 10.0f},
+    {"body on a gear point", mkpackage::RANGE_HUMAN_BODY, 20.0f, true, NAN},
+    {"body between gears", mkpackage::RANGE_HUMAN_BODY, 25.0f, true, NAN},
+    {"body between gears at 1.5 m ambient 25 C", mkpackage::RANGE_HUMAN_BODY, 24.0f, false, 25.0f},
+};
+
+class SpanTopRoundTrip : public ::testing::TestWithParam<SpanTop> {};
+
+TEST_P(SpanTopRoundTrip, ReadsClosestUpToTheTopAndReportsBeyond)
+{
+    const SpanTop &c = GetParam();
+    PackageMeasure m(c.range);
+    m.head.usDistance[1] = 10;   // 1.0 m: 1.5 m takes the distance polynomial
+    m.mt.loadData(&m.head, m.fpa.data(), m.curves.data());
+    m.settle(25.0f, c.fpa);
+    if (!std::isnan(c.ambient)) {
+        sw(m, ITA_ENVIRON_CORR, 1);
+        set(m, ITA_SET_ENVIRON, c.ambient);
+    }
+    Mt_Params &p = *m.mt.getMtParams();
+    reading(m, 0);   // the conversion sets the distance it calibrates at
+    set(m, ITA_SET_DISTANCE, c.atCalibration ? p.correctDistance : 1.5f);
+
+    const float bottom = reading(m, INT16_MIN);
+    const float top = reading(m, INT16_MAX);
+    ASSERT_LT(bottom, top);
+    // The closest reading of all lies among the raw values around the answer.
+    auto closest = [&](float t, int y) {
+        float best = INFINITY;
+        for (int k = std::max(y - 300, INT16_MIN); k <= std::min(y + 300, INT16_MAX); ++k)
+            best = std::min(best, std::fabs(reading(m, k) - t));
+        return best;
+    };
+    std::vector<float> temps;
+    for (float t = top - 0.04f * (top - bottom); t < top; t += 0.07f)
+        temps.push_back(t);
+    temps.push_back(top - 0.05f);
+    temps.push_back(top);
+    for (float t : temps) {
+        short y = 0;
+        ASSERT_EQ(calcY16(m, t, y), 0) << t;
+        const float back = reading(m, y);
+        ASSERT_LE(std::fabs(back - t), closest(t, y) + 1e-4f) << t << " C: raw " << y << " reads " << back;
+    }
+
+    // The ends: the first raw value reading the top, the last reading the bottom.
+    short yTop = 0, yBottom = 0;
+    ASSERT_EQ(calcY16(m, top, yTop), 0);
+    EXPECT_EQ(reading(m, yTop), top);
+    EXPECT_LT(reading(m, yTop - 1), top);
+    ASSERT_EQ(calcY16(m, bottom, yBottom), 0);
+    EXPECT_EQ(reading(m, yBottom), bottom);
+    EXPECT_GT(reading(m, yBottom + 1), bottom);
+    // Beyond them: reported, and the end written all the same.
+    for (float t : {top + 0.01f, top + 1.0f, 2500.0f}) {
+        short y = 7;
+        EXPECT_EQ(calcY16(m, t, y), ITA_ARG_OUT_OF_RANGE) << t;
+        EXPECT_EQ(y, yTop) << t;
+    }
+    for (float t : {bottom - 0.01f, -40.0f, -273.0f}) {
+        short y = 7;
+        EXPECT_EQ(calcY16(m, t, y), ITA_ARG_OUT_OF_RANGE) << t;
+        EXPECT_EQ(y, yBottom) << t;
+    }
+    // The matrix gives each tenth its single conversion, the ends included.
+    std::vector<float> tenths;
+    const int topTenth = static_cast<int>(std::floor(top * 10.0f));
+    for (int k = topTenth - 40; k <= topTenth + 5; ++k)
+        tenths.push_back(static_cast<float>(k / 10.0));
+    std::vector<short> ys(tenths.size());
+    ASSERT_EQ(m.mt.calcY16MatrixByTemp(tenths.data(), static_cast<int>(tenths.size()), 1, ys.data(),
+                                       static_cast<int>(ys.size())),
+              ITA_ARG_OUT_OF_RANGE);
+    for (size_t i = 0; i < tenths.size(); ++i) {
+        short y = 0;
+        const int ret = calcY16(m, tenths[i], y);
+        EXPECT_EQ(ret, tenths[i] > top ? ITA_ARG_OUT_OF_RANGE : 0) << tenths[i];
+        EXPECT_EQ(ys[i], y) << tenths[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Package, SpanTopRoundTrip, ::testing::ValuesIn(kSpanTops), CaseName());
+
 TEST(ReverseConversion, TemperaturesWithoutARawValue)
 {
     PackageMeasure m;
     plain(m);
     short y = 7;
     EXPECT_EQ(m.mt.calcY16ByTemp(NAN, &y), ITA_MT_OUT_OF_RANGE);
-    // At 3 m the low range's distance polynomial has no real root above ~1840 C.
-    set(m, ITA_SET_DISTANCE, 3.0f);
-    EXPECT_EQ(m.mt.calcY16ByTemp(2000.0f, &y), ITA_MT_OUT_OF_RANGE);
+    EXPECT_EQ(calcY16(m, INFINITY, y), ITA_MT_OUT_OF_RANGE);
     EXPECT_EQ(y, 7);
+    // Parameters the reverse steps cannot use leave the temperature without a
+    // raw value too (ITA_ARG_OUT_OF_RANGE is a temperature beyond the span).
+    m.mt.getMtParams()->environCorr = 1;
+    m.mt.getMtParams()->environTemp = NAN;
+    EXPECT_EQ(m.mt.calcY16ByTemp(30.0f, &y), ITA_MT_OUT_OF_RANGE);
+    EXPECT_EQ(y, 7);
+    m.mt.getMtParams()->environCorr = 0;
     // A shutter colder than the curves: the conversion has no reference either.
     m.mt.getMtParams()->currentShutterTemp = -40.0f;
     EXPECT_EQ(m.mt.calcY16ByTemp(30.0f, &y), ITA_INVALIDE_ENVIRTEMP);
+    EXPECT_EQ(y, 7);
     EXPECT_EQ(m.mt.calcY16ByTemp(30.0f, nullptr), ITA_NULL_PTR_ERR);
     MTWrapper bare(ITA_INDUSTRY_LOW, 120, 90, 1);
     EXPECT_EQ(bare.calcY16ByTemp(30.0f, &y), ITA_MT_NOT_READY);
@@ -234,10 +357,15 @@ class ReverseMatrix : public ::testing::Test {
 protected:
     void SetUp() override { plain(m); }
 
-    short single(float t)
+    // The single conversion, which lies in the span unless `beyond` is given.
+    short single(float t, bool *beyond = nullptr)
     {
         short y = 0;
-        EXPECT_EQ(m.mt.calcY16ByTemp(t, &y), 0);
+        const int ret = m.mt.calcY16ByTemp(t, &y);
+        if (beyond != nullptr && ret == ITA_ARG_OUT_OF_RANGE)
+            *beyond = true;
+        else
+            EXPECT_EQ(ret, 0) << t;
         return y;
     }
 
@@ -274,16 +402,19 @@ TEST_F(ReverseMatrix, EveryTenthReadsItsSingleConversionTheHottestIncluded)
         const char *name;
         int from, to;   // tenths
         std::function<void(PackageMeasure &)> setup;
+        bool beyond;    // some tenths lie beyond the span (-30.0 .. 200.0 C)
     } cases[] = {
-        {"curves alone", -192, 550, [](PackageMeasure &) {}},
+        {"curves alone", -192, 550, [](PackageMeasure &) {}, false},
         {"emissivity and ambient", -192, 550,
          [](PackageMeasure &m) {
              set(m, ITA_SET_EMISS, 0.95f);
              sw(m, ITA_ENVIRON_CORR, 1);
              set(m, ITA_SET_ENVIRON, 10.0f);
-         }},
-        {"from -40 C", -400, -316, [](PackageMeasure &) {}},
-        {"hot span", 1203, 1850, [](PackageMeasure &) {}},
+         },
+         false},
+        {"from -40 C", -400, -250, [](PackageMeasure &) {}, true},
+        {"hot span", 1203, 1850, [](PackageMeasure &) {}, false},
+        {"over the top", 1950, 2100, [](PackageMeasure &) {}, true},
     };
     for (const auto &c : cases) {
         c.setup(m);
@@ -291,12 +422,16 @@ TEST_F(ReverseMatrix, EveryTenthReadsItsSingleConversionTheHottestIncluded)
         for (int k = c.from; k <= c.to; ++k)
             t.push_back(static_cast<float>(k / 10.0));   // as 54.9f is written
         std::vector<short> y(t.size(), -1);
+        // Beyond the span the matrix is complete all the same, each value the
+        // span's end that the single conversion gives, and it says so.
         ASSERT_EQ(m.mt.calcY16MatrixByTemp(t.data(), static_cast<int>(t.size()), 1, y.data(),
                                            static_cast<int>(y.size())),
-                  0)
+                  c.beyond ? ITA_ARG_OUT_OF_RANGE : ITA_OK)
             << c.name;
+        bool beyond = false;
         for (size_t i = 0; i < t.size(); ++i)
-            ASSERT_EQ(y[i], single(t[i])) << c.name << ": " << t[i] << " C";
+            ASSERT_EQ(y[i], single(t[i], &beyond)) << c.name << ": " << t[i] << " C";
+        EXPECT_EQ(beyond, c.beyond) << c.name;
     }
 }
 
@@ -331,9 +466,15 @@ TEST_F(ReverseMatrix, WidestSpanOfTemperatures)
     for (size_t i = 0; i < t.size(); ++i)
         t[i] = -40.0f + 2540.0f * static_cast<float>(i) / static_cast<float>(t.size() - 1);
     std::vector<short> y(t.size());
-    ASSERT_EQ(m.mt.calcY16MatrixByTemp(t.data(), 120, 90, y.data(), static_cast<int>(y.size())), 0);
+    // The low range reads -30.0 .. 200.0 C here: the rest is the span's ends.
+    ASSERT_EQ(m.mt.calcY16MatrixByTemp(t.data(), 120, 90, y.data(), static_cast<int>(y.size())),
+              ITA_ARG_OUT_OF_RANGE);
     for (size_t i = 1; i < y.size(); ++i)
         ASSERT_GE(y[i], y[i - 1]) << "raw values rise with temperature";
+    EXPECT_EQ(y.front(), single(-30.0f));
+    EXPECT_EQ(y.back(), single(200.0f));
+    EXPECT_FLOAT_EQ(reading(m, y.front()), -30.0f);
+    EXPECT_FLOAT_EQ(reading(m, y.back()), 200.0f);
 }
 
 }  // namespace

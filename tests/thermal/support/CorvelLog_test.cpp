@@ -135,6 +135,37 @@ TEST_F(CorvelLogTest, LongMessageIsCutAndKeepsItsNewline)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), got.lines[0]);
 }
 
+TEST_F(CorvelLogTest, ALineLoggedByTheCallbackItselfIsDropped)
+{
+    // The callback calls back into what logs through the same logger (the
+    // library of its own instance): that line would wait for the one being
+    // delivered. It is dropped; other loggers still take lines from there.
+    struct Nested {
+        CorvelLog *self;
+        CorvelLog *other;
+        Captured got;
+        Captured otherGot;
+    } nested{&log, nullptr, {}, {}};
+    CorvelLog other;
+    nested.other = &other;
+    other.registerOutputFunc(capture, 2, &nested.otherGot);
+    log.registerOutputFunc(
+        [](int cameraID, const char *line, void *user) {
+            auto *n = static_cast<Nested *>(user);
+            capture(cameraID, line, &n->got);
+            n->self->output(LOG_LEVEL_INFO, "from inside");
+            n->other->output(LOG_LEVEL_INFO, "elsewhere");
+        },
+        1, &nested);
+    log.output(LOG_LEVEL_INFO, "outer");
+    ASSERT_EQ(nested.got.lines.size(), 1u);
+    EXPECT_NE(nested.got.lines[0].find("outer"), std::string::npos);
+    ASSERT_EQ(nested.otherGot.lines.size(), 1u);
+    log.output(LOG_LEVEL_INFO, "again");
+    EXPECT_EQ(nested.got.lines.size(), 2u) << "the logger takes lines again afterwards";
+    log.registerOutputFunc(nullptr, 0, nullptr);
+}
+
 TEST_F(CorvelLogTest, LinesFromManyThreadsStayWhole)
 {
     constexpr int kThreads = 4;
