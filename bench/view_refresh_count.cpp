@@ -22,6 +22,7 @@
 
 #include "SimHardware.h"
 #include "SimScene.h"
+#include "board_clock.h"
 #include "gui_backend.h"
 #include "home_page.h"
 #include "interface_flags.h"
@@ -62,6 +63,19 @@ constexpr uint32_t kFrameMs = 40;        // the detector's 25 frames a second
 constexpr uint32_t kBootMs = 3000;
 constexpr int kPassesPerFrameMax = 100;  // frame-thread passes allowed for one good frame
 
+// The view shows the date and time, whose glyphs cost a count that changes with
+// the minute of the run: the clock stands still at one moment (2024-06-01
+// 12:00 UTC), so that every run counts the same.
+class StillClock : public SystemClock {
+public:
+    int get(struct timespec *ts) override
+    {
+        *ts = {1717243200, 0};
+        return 0;
+    }
+    int set(const struct timespec *) override { return 0; }
+};
+
 // One frame-thread pass after another until one publishes a picture.
 bool publish(IrFrameThread *thread)
 {
@@ -96,6 +110,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the simulated board did not come up\n");
         return 1;
     }
+    static StillClock still;
+    board_set_clock(&still);
+    setenv("TZ", "UTC0", 1);
+    tzset();
     SimHardware hw;
     hw.withDetector([](SimDetector &d) {
         d.frames().setScene(SimScene::room().render());

@@ -33,8 +33,9 @@ endfunction()
 
 # add_gtest(<name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>]): a
 # GoogleTest program; each test case becomes one CTest test, carrying the labels
-# ("tsan": run again under ThreadSanitizer by scripts/test). Sources are relative to the
-# fragment's folder.
+# ("tsan": run again under ThreadSanitizer by scripts/test; "neon": device code with a
+# NEON form of its own, run under the emulator by scripts/build-arm --library, target
+# neon_tests). Sources are relative to the fragment's folder.
 function(add_gtest name)
   if(NOT BUILD_TESTS)
     return()
@@ -59,11 +60,33 @@ function(add_gtest name)
     list(APPEND T_LABELS library)
     add_dependencies(library_tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                       PROPERTIES ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-                       ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output"
-                       LABELS "${T_LABELS}")
+  if("neon" IN_LIST T_LABELS)
+    add_dependencies(neon_tests ${name})
+  endif()
+  set(_env ENVIRONMENT "TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+           ENVIRONMENT_MODIFICATION "TEST_OUTPUT_DIR=set:${CMAKE_BINARY_DIR}/test-output")
+  if(CMAKE_CROSSCOMPILING AND "neon" IN_LIST T_LABELS)
+    # Under the emulator a suite labelled neon runs as one process, one CTest test:
+    # the glue's suite spends about 4 s in a process before its first case, which
+    # once a case would add minutes to the device build's run in CI.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES ${_env} LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                         PROPERTIES ${_env} LABELS "${T_LABELS}")
+    # Discovery hands PROPERTIES on as a flat list, so of two labels the second
+    # was read as a property name: the library's concurrency suites ("tsan",
+    # "library") lost "library" and no run by that label took them (the device
+    # build's). The labels are set again, as one list, once the cases are known.
+    list(LENGTH T_LABELS _label_count)
+    if(_label_count GREATER 1)
+      set(_labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+      file(WRITE ${_labels_file}
+           "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_file})
+    endif()
+  endif()
   if(SANITIZE_THREAD)
     add_dependencies(tsan_tests ${name})
   endif()

@@ -42,12 +42,13 @@ DEPS_BENCH_PACKAGES=(valgrind libopencv-imgproc-dev)
 
 deps_install_bench() { deps_install_packages "${DEPS_BENCH_PACKAGES[@]}"; }
 
-# The ARMv7 cross build (scripts/build-arm only): Debian's cross compiler, the
-# user-mode emulator and the armhf runtime it runs the test programs with, and the
-# armhf builds of the libraries the modules and the tests link, through multiarch.
-# The host entry points never install these.
+# The ARMv7 cross build (scripts/build-arm, scripts/arm-count-frame): Debian's cross
+# compiler, the user-mode emulator and the armhf runtime it runs the test programs
+# with, the armhf builds of the libraries the modules and the tests link, through
+# multiarch, and python3, which lists the instruction counter's counts per function
+# (tools/arm-count). The host entry points never install these.
 DEPS_ARM_PACKAGES=(
-  g++-arm-linux-gnueabihf qemu-user libc6:armhf libstdc++6:armhf
+  g++-arm-linux-gnueabihf qemu-user python3 libc6:armhf libstdc++6:armhf
   libgtest-dev:armhf libgmock-dev:armhf
   libfreetype-dev:armhf libjpeg62-turbo-dev:armhf libpng-dev:armhf libcjson-dev:armhf libyuv-dev:armhf
 )
