@@ -150,7 +150,7 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
     return nullptr;
 }
 
-InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr)
+InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr), m_depth(0)
 {
     if (handle == 0)
         return;
@@ -170,9 +170,15 @@ InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr
     }
     m_entry = record;
     m_instance = candidate;
+    m_depth = t_depth;
     if (t_depth < kHeldDepth)
         t_held[t_depth] = HeldCall{record, nullptr};
     ++t_depth;
+}
+
+bool InstanceUse::released() const
+{
+    return m_entry != nullptr && m_depth < kHeldDepth && t_held[m_depth].release != nullptr;
 }
 
 InstanceUse::~InstanceUse()
@@ -212,8 +218,9 @@ void releaseInstance(HANDLE_T handle)
             // Calls nested deeper than recorded: one of them may be on this
             // instance, and waiting for it would never end.
             refusal = "calls of the library nested too deeply";
-        } else if (outer < 0 && instance->onOwnThread()) {
-            // The destruction joins the thread it would run on.
+        } else if (instance->onOwnThread()) {
+            // The destruction joins the thread it would run on, now or, made
+            // inside a call of that thread, when the call returns.
             refusal = "on a thread of the instance";
         }
         if (refusal != nullptr) {

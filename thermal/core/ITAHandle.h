@@ -65,10 +65,14 @@ public:
 
     // The live instance behind the handle, or null for any other value.
     ITAWrapper *get() const { return m_instance; }
+    // Released from inside this call (one of its callbacks): the instance, and
+    // every buffer of it, goes when this call returns.
+    bool released() const;
 
 private:
     LiveInstance *m_entry;
     ITAWrapper *m_instance;
+    int m_depth;  // this thread's calls in progress when this one began
 };
 
 // Front of every exported function taking a handle: a zero handle, or one that

@@ -68,17 +68,32 @@ HANDLE_T g_focusHandle = 0;
 ITA_RESULT (*g_benchDrive)(int, int, int, void *) = nullptr;
 SharedLines *g_focusLines = nullptr;
 
+// Armed, the log releases the instance from the line it is handed.
+std::atomic<bool> g_releaseOnLog{false};
+std::atomic<bool> g_nestedCall{false};
+
 ITA_RESULT releasingDrive(int cameraID, int duty, int enable, void *user)
 {
     if (g_releaseOnDrive.exchange(false)) {
-        ITA_Uninit(g_focusHandle);
-        g_driveReleased = true;
+        if (g_nestedCall) {
+            // Inside a call of the worker on its instance: a request while the
+            // search runs, whose log line releases.
+            g_releaseOnLog = true;
+            ITA_BaseControl(g_focusHandle, ITA_AF_NEAR, nullptr);
+            g_driveReleased = !g_releaseOnLog.exchange(false);
+        } else {
+            ITA_Uninit(g_focusHandle);
+            g_driveReleased = true;
+        }
     }
     return g_benchDrive(cameraID, duty, enable, user);
 }
 
-TEST_F(InstanceFocusTest, TheFocusWorkerCannotReleaseItsInstance)
+class FocusWorkerRelease : public InstanceFocusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FocusWorkerRelease, IsRefused)
 {
+    g_nestedCall = GetParam();
     // The search drives the motor on the instance's own worker thread, which
     // the destruction joins: a release from there is refused and logged.
     SimMotorFocus bench(SimDcLens::Config{}, SimFocusScene::Config{}, porting_test::virtualClockUs);
@@ -89,6 +104,9 @@ TEST_F(InstanceFocusTest, TheFocusWorkerCannotReleaseItsInstance)
     bench.attach(registry);
     registry.OutputLog = [](int cameraID, const char *line, void *) {
         SharedLines::keep(cameraID, line, g_focusLines);
+        if (g_releaseOnLog.exchange(false)) {
+            ITA_Uninit(g_focusHandle);
+        }
     };
     g_benchDrive = registry.PWMDrive;
     registry.PWMDrive = releasingDrive;
@@ -108,7 +126,11 @@ TEST_F(InstanceFocusTest, TheFocusWorkerCannotReleaseItsInstance)
     ASSERT_EQ(ITA_BaseControl(handle, ITA_AUTO_FOCUS, &mode), ITA_OK);
     ASSERT_TRUE(idle());
     EXPECT_TRUE(g_driveReleased) << "the worker's drive released";
-    EXPECT_TRUE(lines.logged("ITA_Uninit refused: on a thread of the instance."));
+    // From inside a log line the refusal's own line is dropped (the logger
+    // is delivering the line that released).
+    if (!g_nestedCall) {
+        EXPECT_TRUE(lines.logged("ITA_Uninit refused: on a thread of the instance."));
+    }
     ITA_PARAM_INFO info{};
     EXPECT_EQ(ITA_GetParamInfo(handle, &info), ITA_OK) << "still live";
     ITA_Uninit(handle);
@@ -116,6 +138,12 @@ TEST_F(InstanceFocusTest, TheFocusWorkerCannotReleaseItsInstance)
     EXPECT_TRUE(lines.logged("delete success."));
     EXPECT_EQ(ITA_GetParamInfo(g_focusHandle, &info), ITA_NULL_PTR_ERR);
 }
+
+// Released by the worker directly, and from inside a call the worker makes
+// on its instance, where the release would be carried out when the call
+// returns, on the worker the destruction joins.
+INSTANTIATE_TEST_SUITE_P(FromTheWorker, FocusWorkerRelease, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "InsideACall" : "Directly"; });
 
 TEST_F(InstanceFocusTest, HallLensOperationsNeedItsRegistration)
 {

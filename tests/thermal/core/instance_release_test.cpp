@@ -165,9 +165,15 @@ TEST_F(InstanceRelease, AFinishingCallbackMayReleaseItsOwnInstance)
     passFirstNuc();
     auto releaseOwn = [](int, bool, float, float, void *user) { ITA_Uninit(*static_cast<HANDLE_T *>(user)); };
     ASSERT_EQ(ITA_StartReview(handle, 40.0f, releaseOwn, &handle), ITA_OK);
-    for (int i = 0; i < 100 && !loggedLine("delete success."); ++i) {
-        ASSERT_NE(frame(), ITA_NULL_PTR_ERR);
+    // Frames until the one whose verdict released: it hands out no buffers of
+    // the instance that went when it returned.
+    int ret = ITA_OK;
+    for (int i = 0; i < 100 && ret != ITA_NULL_PTR_ERR; ++i) {
+        ASSERT_FALSE(loggedLine("delete success.")) << "destroyed before its frame returned";
+        ret = frame();
     }
+    EXPECT_EQ(ret, ITA_NULL_PTR_ERR);
+    EXPECT_EQ(res.imgDst, nullptr);
     EXPECT_TRUE(loggedLine("delete success."));
     EXPECT_EQ(frame(), ITA_NULL_PTR_ERR) << "the handle is refused from then on";
 }
@@ -215,17 +221,27 @@ TEST_F(InstanceRelease, TheShutterBeginEventOfAFrameMayReleaseItsOwnInstance)
     g_releaseIn = Hook::Notify;
     // Another thread calls all along and is refused from the release on.
     std::atomic<bool> otherRefused{false};
+    std::atomic<bool> frameReturned{false};
     std::thread other([&] {
         ITA_PARAM_INFO info{};
+        // Until the frame has returned at the latest: a release that never
+        // came leaves the instance live, and this thread must end all the same.
         while (ITA_GetParamInfo(handle, &info) == ITA_OK) {
+            if (frameReturned) {
+                return;
+            }
             std::this_thread::yield();
         }
         otherRefused = true;
     });
     const int ret = mustReturn("ITA_ISP", [&] { return frame(); });
+    frameReturned = true;
     other.join();
     EXPECT_TRUE(g_releaseReturned) << "released from the shutter-begin event";
-    EXPECT_NE(ret, ITA_NULL_PTR_ERR) << "the frame found its instance";
+    // The frame's picture and image went with the instance when it returned.
+    EXPECT_EQ(ret, ITA_NULL_PTR_ERR);
+    EXPECT_EQ(res.imgDst, nullptr);
+    EXPECT_EQ(res.y16Data, nullptr);
     EXPECT_EQ(g_callAfterRelease, ITA_NULL_PTR_ERR) << "taken out at once";
     EXPECT_FALSE(g_destroyedInCallback) << "the frame goes on with its instance";
     EXPECT_TRUE(otherRefused);
@@ -280,7 +296,13 @@ TEST_P(OwnCallbackRelease, ReleasesWhenTheCallReturns)
         return static_cast<int>(ITA_ConfigureDetector(handle, 6000000));
     });
     EXPECT_TRUE(g_releaseReturned) << "the callback ran and its release returned";
-    EXPECT_NE(ret, ITA_NULL_PTR_ERR);
+    if (c.frameCall) {
+        // No buffers of an instance that went when the frame returned.
+        EXPECT_EQ(ret, ITA_NULL_PTR_ERR);
+        EXPECT_EQ(res.imgDst, nullptr);
+    } else {
+        EXPECT_NE(ret, ITA_NULL_PTR_ERR) << "the call found its instance";
+    }
     EXPECT_EQ(g_callAfterRelease, ITA_NULL_PTR_ERR);
     EXPECT_FALSE(g_destroyedInCallback);
     EXPECT_TRUE(loggedLine("delete success."));

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(InstanceReverse, HighRangeTopReadsBack)
 {
-    // The figures: the FPA lies between two gear points, and the
+    // High range at 1.5 m: the FPA lies between two gear points, and the
     // hotter gear's curves end below the other's.
     useRange(ITA_INDUSTRY_HIGH);
     for (float t : {516.5f, 515.0f, 513.5f}) {
