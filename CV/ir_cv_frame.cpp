@@ -87,7 +87,7 @@ void requeue(IrFrameThread *t)
         std::printf("*****QBUF FAIL*****\n");
 }
 
-void request_nuc() { ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc); }
+ITA_RESULT request_nuc() { return ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc); }
 
 // The range the library measures in now. A range asked for meanwhile is not
 // in force before the next frame, and the matrix measured until then refuses
@@ -147,14 +147,13 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     // sky): a NUC on every cold frame froze the picture a third of the time
     // for as long as the camera looked at it. One NUC per cold spell corrects
     // a stale correction; the next is asked for only after the centre has read
-    // warmer again.
+    // warmer again. A request the library refused (a shutter cycle running,
+    // a NUC a moment ago) is made again on the next cold frame.
     if (rc == ITA_OK) {
-        if (ir_center_temp >= kColdCenterC) {
+        if (ir_center_temp >= kColdCenterC)
             t->cold_nuc_asked = false;
-        } else if (ir_center_temp < kColdCenterC && !t->cold_nuc_asked) {
-            t->cold_nuc_asked = true;
-            request_nuc();
-        }
+        else if (ir_center_temp < kColdCenterC && !t->cold_nuc_asked)
+            t->cold_nuc_asked = request_nuc() == ITA_OK;
     }
 
     uint64_t matrix_us = 0;

@@ -10,6 +10,7 @@
 #include "dvom_7502.h"
 #include "home_toolbar.h"
 #include "interface_flags.h"
+#include "ir_cv_120_90.h"
 #include "language.h"
 #include "photo_album.h"
 #include "system_config.h"
@@ -33,8 +34,6 @@ constexpr lv_coord_t kHandleHalf = 15;  // handles are 30x30, centred on the box
 constexpr lv_coord_t kMarkHalf = 8;     // the 16x16 extreme marks
 constexpr int kEdge = 30;               // label placement thresholds of the extreme marks
 constexpr int kRightEdge = 290;
-constexpr lv_coord_t kScreenW = 320;
-constexpr lv_coord_t kScreenH = 240;
 
 // Kept between refreshes and visits.
 char last_area_max_temp[20] = "";
@@ -90,8 +89,8 @@ void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
     // inside, still beside its mark.
     lv_obj_update_layout(label);
     const lv_coord_t w = lv_obj_get_width(label), h = lv_obj_get_height(label);
-    const lv_coord_t x = std::clamp<lv_coord_t>(lv_obj_get_x(label), 0, std::max<lv_coord_t>(0, kScreenW - w));
-    const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, kScreenH - h));
+    const lv_coord_t x = std::clamp<lv_coord_t>(lv_obj_get_x(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_W - w));
+    const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_H - h));
     if (x != lv_obj_get_x(label) || y != lv_obj_get_y(label))
         lv_obj_set_pos(label, x, y);
 }

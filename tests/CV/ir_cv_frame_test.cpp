@@ -167,7 +167,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CentreNuc,
                                            CentreCase{"not_a_number", ITA_OK, std::nanf(""), 0}),
                          CaseName());
 
-// The matrix is measured at the distance the centre point is converted at:
 // A scene that stays cold (ice, a freezer, the sky) gets one NUC for its cold
 // spell, not one per frame: each NUC cycles the shutter and freezes the picture.
 TEST_F(FramePass, ColdSpellAsksForOneNuc)
@@ -176,28 +175,32 @@ TEST_F(FramePass, ColdSpellAsksForOneNuc)
         const char *what;
         ITA_RESULT rc;
         float centre;
+        ITA_RESULT nuc;  // the library's answer to a NUC request
         int frames;
-        int nucs_after;  // requests counted from the start
+        int requests_after;  // counted from the start
     };
     const Stretch stretches[] = {
-        {"a long look at a cold object", ITA_OK, -30.0f, 300, 1},
-        {"refused conversions say nothing", ITA_INVALID_Y16_ERROR, 22.0f, 5, 1},
-        {"still cold", ITA_OK, -25.0f, 50, 1},
-        {"just at the limit is warm", ITA_OK, -20.0f, 1, 1},
-        {"cold again", ITA_OK, -30.0f, 100, 2},
-        {"room", ITA_OK, 22.0f, 10, 2},
-        {"cold once more", ITA_OK, -21.0f, 10, 3},
+        {"cold while the library refuses a NUC: asked again", ITA_OK, -30.0f, ITA_INACTIVE_CALL, 3, 3},
+        {"a long look at a cold object", ITA_OK, -30.0f, ITA_OK, 300, 4},
+        {"refused conversions say nothing", ITA_INVALID_Y16_ERROR, 22.0f, ITA_OK, 5, 4},
+        {"still cold", ITA_OK, -25.0f, ITA_OK, 50, 4},
+        {"just at the limit is warm", ITA_OK, -20.0f, ITA_OK, 1, 4},
+        {"cold again", ITA_OK, -30.0f, ITA_OK, 100, 5},
+        {"room", ITA_OK, 22.0f, ITA_OK, 10, 5},
+        {"cold once more", ITA_OK, -21.0f, ITA_OK, 10, 6},
     };
     for (const Stretch &s : stretches) {
         SCOPED_TRACE(s.what);
         ita_script.pointResult = s.rc;
         ita_script.pointTemp = s.centre;
+        ita_script.otherResult = s.nuc;
         for (int i = 0; i < s.frames; ++i)
             pass();
-        EXPECT_EQ(nuc_requests(), s.nucs_after);
+        EXPECT_EQ(nuc_requests(), s.requests_after);
     }
 }
 
+// The matrix is measured at the distance the centre point is converted at:
 // the one the library took from the settings.
 TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
 {

@@ -169,7 +169,7 @@ TEST_F(GuiImgFile, CapturedPictureAsAThumbnail)
     if (const char *dir = getenv("TEST_OUTPUT_DIR")) gui_backend_save_png((fs::path(dir) / "thumbnail.png").c_str());
 }
 
-// A descriptor source, as the case: 320x240 set as the source, then
+// A descriptor source, as the gallery's thumbnail has it: 320x240 set as the source, then
 // zoom 78 and the real size mode: the image keeps 320x240; a later move
 // measures it again.
 TEST_F(GuiImgFile, ZoomAfterTheSourceKeepsTheSourcesSize)
