@@ -272,7 +272,7 @@ void switch_border_style(int index)
 {
     if (index < 0 || index >= GALLERY_PLACES || !white_border[index])
         return;
-    if (!gallery_shown(select_img[index])) {
+    if (!ui_shown(select_img[index])) {
         lv_obj_set_style_border_color(white_border[index], lv_color_white(), 0);
         ui_show(select_img[index], true);
         ui_show(not_selected_img[index], false);
@@ -330,7 +330,7 @@ void img_list_event_cb(lv_event_t *e)
             return;
         }
         if (target == img[i]) {
-            if (!gallery_shown(tools.label_delet))
+            if (!ui_shown(tools.label_delet))
                 gallery_open_full_screen(i);
             return;
         }

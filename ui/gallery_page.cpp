@@ -115,7 +115,6 @@ std::string gallery_picture_source(const char *name) { return std::string("A:") 
 // system takes it.
 std::string gallery_picture_file(const char *name) { return std::string(PHOTO_DIR) + "/" + name; }
 
-bool gallery_shown(lv_obj_t *obj) { return obj && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
 
 lv_obj_t *gallery_dark_panel(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, lv_coord_t x, lv_coord_t y,
                              lv_coord_t radius)

@@ -15,8 +15,6 @@ std::string gallery_picture_source(const char *name);
 // The file of a picture name, for deleting it.
 std::string gallery_picture_file(const char *name);
 
-// Shown: not hidden itself (its parents are not asked).
-bool gallery_shown(lv_obj_t *obj);
 // A panel of the page's dark grey (#212121), no border, neither scrollbar nor
 // scrolling.
 lv_obj_t *gallery_dark_panel(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, lv_coord_t x, lv_coord_t y,

@@ -134,7 +134,7 @@ void boost_bg_clicked_cb(lv_event_t *e)
         // shows or hides the bar.
         if (lv_indev_get_gesture_dir(indev) != LV_DIR_NONE)
             return;
-        ui_show(tools.status_win, !gallery_shown(tools.status_win));
+        ui_show(tools.status_win, !ui_shown(tools.status_win));
     } else if (code == LV_EVENT_GESTURE) {
         const lv_dir_t dir = lv_indev_get_gesture_dir(indev);
         std::printf("dir : %d\n", dir);

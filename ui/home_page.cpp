@@ -51,8 +51,6 @@ const lv_img_dsc_t *const swatch_src[] = {
     &arctic_icon, &iron_hot_icon, &iron_red_icon, &rainbow_icon, &lava_icon, &black_hot_icon, &white_hot_icon,
 };
 
-bool shown(lv_obj_t *obj) { return obj && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
-
 void no_scroll(lv_obj_t *obj)
 {
     lv_obj_set_scrollbar_mode(obj, LV_SCROLLBAR_MODE_OFF);
@@ -115,7 +113,7 @@ void place_region_mark(lv_obj_t *mark, lv_obj_t *label, const char *text, Point 
 // hidden with its label, so it does not cover the box's own marks.
 void limit_high_low_temp_mark(const s_temp_info &info)
 {
-    if (!shown(home.select_box))
+    if (!ui_shown(home.select_box))
         return;
     const lv_coord_t x = lv_obj_get_x(home.select_box), y = lv_obj_get_y(home.select_box);
     const lv_coord_t w = lv_obj_get_width(home.select_box), h = lv_obj_get_height(home.select_box);

@@ -213,7 +213,7 @@ void radiance_popup_confirm_cb(lv_event_t *e)
     if (lv_event_get_code(e) != LV_EVENT_RELEASED)
         return;
     int value = radiance_popup_pending_value;
-    if (radiance_material_content && !lv_obj_has_flag(radiance_material_content, LV_OBJ_FLAG_HIDDEN) &&
+    if (ui_shown(radiance_material_content) &&
         radiance_popup_pending_material_idx < RADIANCE_MATERIAL_COUNT)
         value = radiance_material_value(radiance_popup_pending_material_idx);
     radiance_value = static_cast<uint8_t>(value);

@@ -300,9 +300,8 @@ void del_current_page(void)
         }
         // Read before the clean: the widgets are gone once the screen's
         // children are removed, and the page's tear-down runs after that.
-        interface_flags.show_select_box_flag = home.select_box && !lv_obj_has_flag(home.select_box, LV_OBJ_FLAG_HIDDEN);
-        interface_flags.show_corner_circles_flag =
-            home.corner_circles_btn[0] && !lv_obj_has_flag(home.corner_circles_btn[0], LV_OBJ_FLAG_HIDDEN);
+        interface_flags.show_select_box_flag = ui_shown(home.select_box);
+        interface_flags.show_corner_circles_flag = ui_shown(home.corner_circles_btn[0]);
         if (home.label_mark) {
             interface_flags.drag_mark_pos_x = lv_obj_get_x(home.label_mark);
             interface_flags.drag_mark_pos_y = lv_obj_get_y(home.label_mark);

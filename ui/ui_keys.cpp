@@ -76,7 +76,7 @@ int capture_picture(void)
     // its 1.5 s: the picture shows the thermal view, so the notice is left
     // out of the snapshot and put back for the rest of its time.
     lv_obj_t *notice = home.label_save_widget;
-    const bool notice_up = notice && !lv_obj_has_flag(notice, LV_OBJ_FLAG_HIDDEN);
+    const bool notice_up = ui_shown(notice);
     if (notice_up)
         lv_obj_add_flag(notice, LV_OBJ_FLAG_HIDDEN);
     lv_img_dsc_t *shot = lv_snapshot_take(lv_scr_act(), LV_IMG_CF_TRUE_COLOR);

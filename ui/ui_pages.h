@@ -73,6 +73,8 @@ lv_obj_t *ui_white_label(lv_obj_t *parent, const lv_font_t *font, const char *te
 lv_obj_t *ui_return_button(lv_obj_t *parent, lv_coord_t radius, lv_event_cb_t cb);
 // Shows or hides an object; a null object is left alone.
 void ui_show(lv_obj_t *obj, bool on);
+// An object that exists and is not hidden itself.
+bool ui_shown(const lv_obj_t *obj);
 // After a press that put a new screen (or took a dialog away) under the
 // finger: the pointer takes nothing more until the finger is lifted, so the
 // rest of that tap does not land on what is now beneath it.

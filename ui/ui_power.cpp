@@ -138,6 +138,8 @@ void ui_show(lv_obj_t *obj, bool on)
         lv_obj_add_flag(obj, LV_OBJ_FLAG_HIDDEN);
 }
 
+bool ui_shown(const lv_obj_t *obj) { return obj && !lv_obj_has_flag(obj, LV_OBJ_FLAG_HIDDEN); }
+
 lv_obj_t *ui_dialog_mask(lv_obj_t *parent, lv_coord_t border_width, lv_obj_t **win)
 {
     lv_obj_t *mask = lv_obj_create(parent);

@@ -223,7 +223,8 @@ private:
         int rawBottom = kUnknown, rawTop = kUnknown;   // found once needed
     };
     bool readAt(ConversionPlan &plan, int y16, float &reading);
-    bool spanOf(ConversionPlan &plan, ReadingSpan &span);
+    // Fills the span; `known` stays false when its ends cannot be read.
+    void spanOf(ConversionPlan &plan, ReadingSpan &span);
     short spanEndRaw(ConversionPlan &plan, const ReadingSpan &span, bool top);
     // One temperature: the span's end at or beyond it, else the raw value
     // whose reading is closest.

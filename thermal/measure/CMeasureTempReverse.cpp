@@ -122,15 +122,12 @@ bool CMeasureTempCore::readAt(ConversionPlan &plan, int y16, float &reading)
     return evaluate(plan, static_cast<short>(y16), reading, false) == 0;
 }
 
-bool CMeasureTempCore::spanOf(ConversionPlan &plan, ReadingSpan &span)
+void CMeasureTempCore::spanOf(ConversionPlan &plan, ReadingSpan &span)
 {
     // Readings rise with the raw value and stop at the curves' ends: the
     // extreme raw values read the span's ends.
     span = ReadingSpan{};
-    if (!readAt(plan, INT16_MIN, span.bottom) || !readAt(plan, INT16_MAX, span.top) || !(span.bottom <= span.top))
-        return false;
-    span.known = true;
-    return true;
+    span.known = readAt(plan, INT16_MIN, span.bottom) && readAt(plan, INT16_MAX, span.top) && span.bottom <= span.top;
 }
 
 short CMeasureTempCore::spanEndRaw(ConversionPlan &plan, const ReadingSpan &span, bool top)
