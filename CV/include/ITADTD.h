@@ -839,10 +839,15 @@ ITA_API HANDLE_T ITA_Init(ITAMode mode, ITARange range, int width, int height, i
  * waits for the calls in progress on other threads and destroys the instance.
  * Called from one of the instance's own callbacks during a call on it (a
  * NotifyEvent during ITA_ISP, for instance), it returns at once and the
- * instance is destroyed when that call returns; an ITA_ISP so ended returns
- * ITA_NULL_PTR_ERR and no buffers. Refused, with an error line in the log and
- * the instance kept, on the instance's own focus thread (its destruction joins
- * that thread) and under more than eight library calls nested on one thread. */
+ * instance is destroyed when that call returns. Any other ITA_Uninit of the
+ * handle while its release is pending returns only once the instance is
+ * destroyed (no callback runs after it returns), except inside a call on that
+ * instance on the same thread, where it returns at once. An ITA_ISP, of any
+ * thread, that finishes while the release is pending returns ITA_NULL_PTR_ERR
+ * and no buffers. Refused, with an error line in the log and the instance
+ * kept, on the instance's own focus thread (its destruction joins that thread)
+ * and under more than eight library calls nested on one thread; there, an
+ * ITA_Uninit of a handle whose release is pending returns at once. */
 ITA_API void ITA_Uninit(HANDLE_T instance);
 ITA_API ITA_RESULT ITA_Register(HANDLE_T instance, ITA_REGISTRY *registry);
 ITA_API ITA_RESULT ITA_ConfigureDetector(HANDLE_T instance, int clock);

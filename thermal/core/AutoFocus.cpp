@@ -163,6 +163,8 @@ int AutoFocus::AFControl(ITABCType op, void *arg)
 
 bool AutoFocus::onWorkerThread() const { return t_worker == this; }
 
+bool AutoFocus::isWorkerThreadOf(const AutoFocus *af) { return af != nullptr && t_worker == af; }
+
 void AutoFocus::AFRunningFunc(void *self)
 {
     auto *af = static_cast<AutoFocus *>(self);

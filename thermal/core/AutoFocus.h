@@ -114,6 +114,8 @@ public:
     // True on this object's worker thread (its searches call the motor and
     // EEPROM callbacks there, outside any call of the library).
     bool onWorkerThread() const;
+    // The same for an object that may be gone: compares the address only.
+    static bool isWorkerThreadOf(const AutoFocus *af);
 
 private:
     struct Search;

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "AutoFocus.h"
 #include "CorvelLog.h"
 #include "ITAWrapper.h"
 
@@ -18,6 +19,12 @@
 struct LiveInstance {
     std::atomic<ITAWrapper *> instance{nullptr};   // null: free, or released
     std::atomic<int> calls{0};
+    // Released and not yet destroyed (set and cleared under g_liveLock): a
+    // second release of it waits until `destroyed` moves on. `focus` is its
+    // focus object, taken while it was live, to tell its worker thread after.
+    ITAWrapper *pending = nullptr;
+    const AutoFocus *focus = nullptr;
+    std::atomic<unsigned> destroyed{0};
 };
 
 namespace {
@@ -98,6 +105,31 @@ void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
         --g_draining;
     }
     delete instance;
+    {
+        std::lock_guard<std::mutex> lock(g_liveLock);
+        record->pending = nullptr;
+        record->focus = nullptr;
+        ++record->destroyed;
+    }
+    record->destroyed.notify_all();
+}
+
+// Another release of an instance whose release is pending returns once it is
+// destroyed: the caller may free what its callbacks use as soon as it
+// returns. Made inside a call of this thread on the instance, or on its focus
+// worker, waiting would wait for itself (the destruction waits for that call,
+// or joins that thread): it returns at once, the instance going all the same.
+// Called with g_liveLock held; returns with it released.
+void awaitPendingRelease(std::unique_lock<std::mutex> &lock, LiveInstance *record)
+{
+    const bool own = outermostHeld(record) >= 0 || t_depth > kHeldDepth || AutoFocus::isWorkerThreadOf(record->focus);
+    const unsigned destroyed = record->destroyed;
+    lock.unlock();
+    if (own)
+        return;
+    for (unsigned now = destroyed; now == destroyed; now = record->destroyed) {
+        record->destroyed.wait(now);
+    }
 }
 
 // The pipeline of a raw-frame instance holds about 42 bytes per pixel under its
@@ -129,7 +161,7 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
             std::lock_guard<std::mutex> lock(g_liveLock);
             // A free record that no call is still counted on.
             LiveInstance *record = findRecord([](const LiveInstance &r) {
-                return r.instance.load() == nullptr && r.calls.load() == 0;
+                return r.instance.load() == nullptr && r.pending == nullptr && r.calls.load() == 0;
             });
             if (record == nullptr) {
                 LiveChunk *last = &g_firstChunk;
@@ -150,7 +182,7 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
     return nullptr;
 }
 
-InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr), m_depth(0)
+InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr)
 {
     if (handle == 0)
         return;
@@ -170,7 +202,6 @@ InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr
     }
     m_entry = record;
     m_instance = candidate;
-    m_depth = t_depth;
     if (t_depth < kHeldDepth)
         t_held[t_depth] = HeldCall{record, nullptr};
     ++t_depth;
@@ -178,7 +209,8 @@ InstanceUse::InstanceUse(HANDLE_T handle) : m_entry(nullptr), m_instance(nullptr
 
 bool InstanceUse::released() const
 {
-    return m_entry != nullptr && m_depth < kHeldDepth && t_held[m_depth].release != nullptr;
+    // This call is still counted on the record, so it holds no other instance yet.
+    return m_entry != nullptr && m_entry->instance.load() != m_instance;
 }
 
 InstanceUse::~InstanceUse()
@@ -209,10 +241,14 @@ void releaseInstance(HANDLE_T handle)
     const char *refusal = nullptr;
     bool deferred = false;
     {
-        std::lock_guard<std::mutex> lock(g_liveLock);
+        std::unique_lock<std::mutex> lock(g_liveLock);
         record = findRecord([instance](const LiveInstance &r) { return r.instance.load() == instance; });
-        if (record == nullptr)
+        if (record == nullptr) {
+            record = findRecord([instance](const LiveInstance &r) { return r.pending == instance; });
+            if (record != nullptr)
+                awaitPendingRelease(lock, record);
             return;
+        }
         const int outer = outermostHeld(record);
         if (outer < 0 && t_depth > kHeldDepth) {
             // Calls nested deeper than recorded: one of them may be on this
@@ -229,6 +265,8 @@ void releaseInstance(HANDLE_T handle)
         } else {
             // From here on new calls are refused.
             record->instance = nullptr;
+            record->pending = instance;
+            record->focus = instance->autoFocus();
             if (outer >= 0) {
                 t_held[outer].release = instance;
                 deferred = true;

@@ -51,6 +51,10 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
 // call destroys the instance when it returns, after the calls of other
 // threads. Refused with a log line on a thread of the instance itself (the
 // focus worker) and under calls nested deeper than are recorded.
+// A release of an instance whose release is pending (made in a callback, or
+// on another thread, and waiting for calls) returns only once the instance is
+// destroyed; inside a call of the same thread on that instance, on its focus
+// worker or under calls nested deeper than recorded, it returns at once.
 void releaseInstance(HANDLE_T handle);
 
 // One call on a live instance, from its look-up to its return: the instance is
@@ -65,14 +69,13 @@ public:
 
     // The live instance behind the handle, or null for any other value.
     ITAWrapper *get() const { return m_instance; }
-    // Released from inside this call (one of its callbacks): the instance, and
-    // every buffer of it, goes when this call returns.
+    // Released while this call ran (from one of its callbacks, or on another
+    // thread): the instance, and every buffer of it, goes once it returns.
     bool released() const;
 
 private:
     LiveInstance *m_entry;
     ITAWrapper *m_instance;
-    int m_depth;  // this thread's calls in progress when this one began
 };
 
 // Front of every exported function taking a handle: a zero handle, or one that

@@ -219,7 +219,7 @@ bool ITAWrapper::buildComponents()
 
 bool ITAWrapper::onOwnThread() const
 {
-    return m_autoFocus != nullptr && m_autoFocus->onWorkerThread();
+    return AutoFocus::isWorkerThreadOf(m_autoFocus);
 }
 
 ITAWrapper::~ITAWrapper()

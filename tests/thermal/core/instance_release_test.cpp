@@ -14,124 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "cycle_fixture.h"
-#include "support/captured_log.h"
+#include "instance_release_fixture.h"
 #include "support/case_name.h"
 
 namespace {
 
-// The next SPI write waits inside the library until released.
-std::atomic<bool> g_holdArmed{false};
-std::atomic<bool> g_holdInside{false};
-std::atomic<bool> g_holdRelease{false};
-ITA_RESULT (*g_spiWrite)(int, unsigned char *, int, void *) = nullptr;
-
-// Releases of an instance from inside one of its own callbacks: the callback
-// armed in g_releaseIn releases g_releaseHandle the first time it runs, then
-// carries on as the bench's.
-enum class Hook { None, Notify, Shutter, Sensor, Spi, ReadPackage, Log };
-std::atomic<Hook> g_releaseIn{Hook::None};
-std::atomic<ITA_EVENT_TYPE> g_releaseEvent{ITA_SHUTTER_BEGIN};
-HANDLE_T g_releaseHandle = 0;
-std::atomic<bool> g_releaseReturned{false};
-std::atomic<int> g_callAfterRelease{ITA_OK};
-std::atomic<bool> g_destroyedInCallback{false};
-SharedLines *g_lines = nullptr;
-ITA_REGISTRY g_bench{};   // the bench's own callbacks
-
-void releaseIfArmed(Hook hook)
-{
-    Hook armed = hook;
-    if (!g_releaseIn.compare_exchange_strong(armed, Hook::None)) {
-        return;
-    }
-    ITA_Uninit(g_releaseHandle);
-    g_releaseReturned = true;
-    // Taken out at once: a call on the handle is refused, also from here.
-    ITA_PARAM_INFO info{};
-    g_callAfterRelease = ITA_GetParamInfo(g_releaseHandle, &info);
-    g_destroyedInCallback = g_lines->logged("ITAWrapper destroy.");
-}
-
-ITA_RESULT notifyHook(int cameraID, ITA_EVENT_TYPE event, void *data, void *user)
-{
-    if (event == g_releaseEvent) {
-        releaseIfArmed(Hook::Notify);
-    }
-    return g_bench.NotifyEvent(cameraID, event, data, user);
-}
-
-ITA_RESULT shutterHook(int cameraID, ITA_SHUTTER_STATUS status, void *user)
-{
-    releaseIfArmed(Hook::Shutter);
-    return g_bench.ShutterControl(cameraID, status, user);
-}
-
-ITA_RESULT sensorHook(int cameraID, ITA_TEMP_TYPE type, ITA_SENSOR_VALUE *kind, int *value, float *temp, void *user)
-{
-    releaseIfArmed(Hook::Sensor);
-    return g_bench.GetSensorTemp(cameraID, type, kind, value, temp, user);
-}
-
-ITA_RESULT readPackageHook(int cameraID, unsigned char *buffer, int offset, int length, ITA_RANGE range, void *user)
-{
-    releaseIfArmed(Hook::ReadPackage);
-    return g_bench.ReadPackageData(cameraID, buffer, offset, length, range, user);
-}
-
-ITA_RESULT heldSpiWrite(int cameraID, unsigned char *data, int length, void *user)
-{
-    releaseIfArmed(Hook::Spi);
-    if (g_holdArmed.exchange(false)) {
-        g_holdInside = true;
-        while (!g_holdRelease) {
-            std::this_thread::yield();
-        }
-    }
-    return g_spiWrite(cameraID, data, length, user);
-}
-
-class InstanceRelease : public CycleFixture {
-protected:
-    void SetUp() override
-    {
-        CycleFixture::SetUp();
-        s_lines = &lines;
-        g_lines = &lines;
-        // userParam is the bench's: the lines go to this test's record.
-        registry.OutputLog = [](int cameraID, const char *line, void *) {
-            SharedLines::keep(cameraID, line, s_lines);
-            releaseIfArmed(Hook::Log);
-        };
-        g_spiWrite = registry.SPIWrite;
-        registry.SPIWrite = heldSpiWrite;
-        g_bench = registry;
-        registry.NotifyEvent = notifyHook;
-        registry.ShutterControl = shutterHook;
-        registry.GetSensorTemp = sensorHook;
-        registry.ReadPackageData = readPackageHook;
-        g_releaseIn = Hook::None;
-        g_releaseHandle = handle;
-        g_releaseReturned = false;
-        g_callAfterRelease = ITA_OK;
-        g_destroyedInCallback = false;
-        g_holdArmed = false;
-        g_holdInside = false;
-        g_holdRelease = false;
-        ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
-    }
-    void TearDown() override
-    {
-        g_releaseIn = Hook::None;
-        handle = 0;   // released by the test
-        CycleFixture::TearDown();
-    }
-    bool loggedLine(const std::string &text) const { return lines.logged(text); }
-
-    // The library's log lines, from whichever thread wrote them.
-    SharedLines lines;
-    static inline SharedLines *s_lines = nullptr;
-};
+using namespace release_bench;
 
 TEST_F(InstanceRelease, WaitsForACallInProgress)
 {
@@ -176,40 +64,6 @@ TEST_F(InstanceRelease, AFinishingCallbackMayReleaseItsOwnInstance)
     EXPECT_EQ(res.imgDst, nullptr);
     EXPECT_TRUE(loggedLine("delete success."));
     EXPECT_EQ(frame(), ITA_NULL_PTR_ERR) << "the handle is refused from then on";
-}
-
-// Past the shortest intervals between shutter cycles (3 s) and NUCs (5 s).
-void requestShutter(HANDLE_T h)
-{
-    porting_test::advanceVirtualClock(6000000);
-    ASSERT_EQ(ITA_BaseControl(h, ITA_SHUTTER_NOW, nullptr), ITA_OK);
-}
-void requestNuc(HANDLE_T h)
-{
-    porting_test::advanceVirtualClock(6000000);
-    ASSERT_EQ(ITA_BaseControl(h, ITA_DO_NUC, nullptr), ITA_OK);
-}
-// A call that must return: a release waiting for the call it is made from
-// would hang it, which ends the program with a message rather than the suite
-// by its time-out.
-int mustReturn(const char *what, const std::function<int()> &call)
-{
-    std::atomic<bool> done{false};
-    std::atomic<int> result{0};
-    std::thread caller([&] {
-        result = call();
-        done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!done) {
-        std::fprintf(stderr, "%s did not return: the release waits for the call it was made from\n", what);
-        std::_Exit(1);
-    }
-    caller.join();
-    return result;
 }
 
 TEST_F(InstanceRelease, TheShutterBeginEventOfAFrameMayReleaseItsOwnInstance)
