@@ -388,8 +388,9 @@ int ITAWrapper::startCalibrateEx(int *result)
             const int kfValue = static_cast<int>(static_cast<float>(yHot - yCold) /
                                                  static_cast<float>(m_blackY16Avg[hot] - m_blackY16Avg[cold]) * kUnitKF);
             // A gain of zero would be divided by when temperatures are turned
-            // back into raw values.
-            ret = kfValue == 0 ? ITA_DIV_ZERO_ERROR : 0;
+            // back into raw values; a negative one (the hotter black body read
+            // lower) would have readings fall as the raw value rises.
+            ret = kfValue <= 0 ? ITA_DIV_ZERO_ERROR : 0;
             value = static_cast<float>(kfValue);
         } else {
             value = static_cast<float>(yHot - m_blackY16Avg[0]);
@@ -434,12 +435,14 @@ int ITAWrapper::calibrateByUser(ITARange range, ITACalibrateType type, float val
         return ITA_HAL_UNREGISTER;
     }
     // Nothing that is not a number is stored, and no gain of zero: the
-    // conversion back from temperatures divides by it.
+    // conversion back from temperatures divides by it. Nor a negative one:
+    // readings would fall as the raw value rises, where the conversion back
+    // and the range tests take them to rise.
     if (range < ITA_HUMAN_BODY || range > ITA_CUSTOM_RANGE4 || type < ITA_NEAR_KF_AUTO || type > ITA_B1 ||
         !std::isfinite(value)) {
         return ITA_ARG_OUT_OF_RANGE;
     }
-    if (isGain(type) && value == 0.0f) {
+    if (isGain(type) && value <= 0.0f) {
         return ITA_DIV_ZERO_ERROR;
     }
     const int ret = m_registry->WriteCalibrateParam(m_cameraID, range, type, value, m_registry->userParam);

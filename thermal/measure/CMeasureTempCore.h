@@ -141,6 +141,8 @@ public:
     static int curveCeilingNear(const short *curve, int len, int v, int hint);
 
 private:
+    friend class CMeasureTempCoreTestAccess;
+
     // Which curve the distance stage reads: far (then the polynomial), a
     // near/far mix by distance (wide lens), or near (body lens).
     enum DistMode { kDistFar = 0, kDistMix = 1, kDistNear = 2 };

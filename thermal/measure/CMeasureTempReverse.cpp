@@ -30,6 +30,81 @@ int reverseFailure(int planFailure)
 {
     return planFailure == ITA_ARG_OUT_OF_RANGE ? ITA_MT_OUT_OF_RANGE : planFailure;
 }
+
+// The first raw value after `from` on the way to `to` (upwards or downwards)
+// where `holds` is true, found by bisection. `holds` must be monotone on the
+// way: false up to some raw value, true from there to `to`. Neither end is
+// asked: `from` counts as not holding and `to` as holding, so `to` is the
+// answer when nothing between them holds.
+template <typename Holds>
+int firstRawWhere(int from, int to, Holds holds)
+{
+    while (std::abs(to - from) > 1) {
+        const int mid = from + (to - from) / 2;
+        (holds(mid) ? to : from) = mid;
+    }
+    return to;
+}
+
+// Where the readings cross a temperature, searched upwards (dir +1) from a raw
+// value that reads below it or downwards (dir -1) from one that reads above:
+// `far` is the first raw value on the way that reads at or past the
+// temperature, `near` the one before it. Without a crossing `near` is the end
+// of the raw scale.
+struct Crossing {
+    int dir;
+    int near, far;
+    bool crossed;
+};
+
+// Both searches read through `read(y, reading)`, false for a raw value that
+// cannot be read; such a value counts as short of what is searched.
+template <typename Read>
+Crossing crossingFrom(Read read, float temp, int start, int dir)
+{
+    auto past = [&](int y) {
+        float r = 0;
+        return read(y, r) && (r - temp) * static_cast<float>(dir) >= 0.0f;
+    };
+    // Galloping: steps of 1, 2, 4, ... from the start until a reading reaches
+    // the temperature, then the bisection between the last two steps.
+    const int bound = dir > 0 ? INT16_MAX : INT16_MIN;
+    int near = start;
+    for (int64_t step = 1; near != bound; step *= 2) {
+        const int y = static_cast<int>(std::clamp<int64_t>(start + dir * step, INT16_MIN, INT16_MAX));
+        if (past(y)) {
+            const int far = firstRawWhere(near, y, past);
+            return {dir, far - dir, far, true};
+        }
+        near = y;
+    }
+    return {dir, near, near, false};
+}
+
+// Of the two sides of the crossing, the raw value whose reading is closer to
+// the temperature; on a tie the near side, where the start (the inverse's
+// answer) reads. The start stays unless a reading strictly closer is found,
+// and on the near reading's plateau the raw value nearest the start is given.
+template <typename Read>
+int closerSide(Read read, float temp, int start, float startReading, const Crossing &c)
+{
+    // Without a crossing the raw scale's end reads closest on this side.
+    float rNear = 0;
+    if (!read(c.near, rNear))
+        return start;
+    const float errStart = std::fabs(startReading - temp);
+    const float errNear = std::fabs(rNear - temp);
+    float rFar = 0;
+    if (c.crossed && read(c.far, rFar) && std::fabs(rFar - temp) < errNear)
+        return std::fabs(rFar - temp) < errStart ? c.far : start;
+    if (!(errNear < errStart))
+        return start;
+    // The first raw value from the start that reads the near reading.
+    return firstRawWhere(start, c.near, [&](int y) {
+        float r = 0;
+        return read(y, r) && (r - rNear) * static_cast<float>(c.dir) >= 0.0f;
+    });
+}
 }  // namespace
 
 float CMeasureTempCore::TemperReverseCorrection(float temp)
@@ -134,22 +209,15 @@ short CMeasureTempCore::spanEndRaw(ConversionPlan &plan, const ReadingSpan &span
 {
     // Top: the first raw value that reads the top (where the curves end);
     // bottom: the last raw value that reads the bottom (where they begin).
-    // A bisection over the whole raw scale; a raw value that cannot be read
-    // counts as not at the end.
-    int lo = INT16_MIN, hi = INT16_MAX;
+    // The extreme raw values read the ends, as the span was made; the search
+    // starts one step beyond the other end of the raw scale. A raw value that
+    // cannot be read counts as not at the end.
     float r = 0;
-    if (top) {
-        while (hi - lo > 1) {
-            const int mid = lo + (hi - lo) / 2;
-            (readAt(plan, mid, r) && r >= span.top ? hi : lo) = mid;
-        }
-        return static_cast<short>(readAt(plan, lo, r) && r >= span.top ? lo : hi);
-    }
-    while (hi - lo > 1) {
-        const int mid = lo + (hi - lo) / 2;
-        (readAt(plan, mid, r) && r <= span.bottom ? lo : hi) = mid;
-    }
-    return static_cast<short>(readAt(plan, hi, r) && r <= span.bottom ? hi : lo);
+    if (top)
+        return static_cast<short>(
+            firstRawWhere(INT16_MIN - 1, INT16_MAX, [&](int y) { return readAt(plan, y, r) && r >= span.top; }));
+    return static_cast<short>(
+        firstRawWhere(INT16_MAX + 1, INT16_MIN, [&](int y) { return readAt(plan, y, r) && r <= span.bottom; }));
 }
 
 short CMeasureTempCore::nearestReading(ConversionPlan &plan, float temp, short start)
@@ -160,59 +228,14 @@ short CMeasureTempCore::nearestReading(ConversionPlan &plan, float temp, short s
     // two inverses lies a hundred raw values and more below (high range at
     // 1.5 m: 516.5 C gave 6788, which reads 514.1 C). Readings rise with the
     // raw value, so the two raw values around the temperature are found by
-    // galloping from the inverse's answer towards it and then bisecting; the
-    // closer reading wins, the one on the inverse's side on a tie, and on its
-    // plateau the raw value nearest the inverse's answer. The inverse's answer
-    // stays unless a reading strictly closer is found.
+    // galloping from the inverse's answer towards it and then bisecting, and
+    // the closer of the two is given.
     float r0 = 0;
     if (!readAt(plan, start, r0) || r0 == temp)
         return start;
-    const int dir = r0 < temp ? 1 : -1;
-    const int bound = dir > 0 ? INT16_MAX : INT16_MIN;
-    auto past = [&](int y, float &r) { return readAt(plan, y, r) && (r - temp) * static_cast<float>(dir) >= 0.0f; };
-
-    int near = start;   // reads on the inverse's side of the temperature
-    int far = start;    // reads at or past it, once `crossed`
-    float rFar = r0;
-    bool crossed = false;
-    for (int64_t step = 1; near != bound && !crossed; step *= 2) {
-        const int y = static_cast<int>(std::clamp<int64_t>(start + dir * step, INT16_MIN, INT16_MAX));
-        if (past(y, rFar)) {
-            far = y;
-            crossed = true;
-        } else {
-            near = y;
-        }
-    }
-    while (crossed && std::abs(far - near) > 1) {
-        const int mid = near + (far - near) / 2;
-        float r = 0;
-        if (past(mid, r))
-            far = mid, rFar = r;
-        else
-            near = mid;
-    }
-    // Without a crossing the raw scale's end reads closest on this side.
-    float rNear = 0;
-    if (!readAt(plan, near, rNear))
-        return start;
-    const float errStart = std::fabs(r0 - temp);
-    const float errNear = std::fabs(rNear - temp);
-    if (crossed && std::fabs(rFar - temp) < errNear)
-        return std::fabs(rFar - temp) < errStart ? static_cast<short>(far) : start;
-    if (!(errNear < errStart))
-        return start;
-    // The first raw value from the inverse's answer on that reading's plateau.
-    int a = start, b = near;
-    while (std::abs(b - a) > 1) {
-        const int mid = a + (b - a) / 2;
-        float r = 0;
-        if (readAt(plan, mid, r) && (r - rNear) * static_cast<float>(dir) >= 0.0f)
-            b = mid;
-        else
-            a = mid;
-    }
-    return static_cast<short>(b);
+    auto read = [&](int y, float &r) { return readAt(plan, y, r); };
+    const Crossing crossing = crossingFrom(read, temp, start, r0 < temp ? 1 : -1);
+    return static_cast<short>(closerSide(read, temp, start, r0, crossing));
 }
 
 int CMeasureTempCore::reverseOne(ConversionPlan &plan, ReadingSpan &span, float temp, short &y16, bool log)

@@ -230,7 +230,7 @@ TEST_F(Calibrations, OffsetFromOneBlackBody)
     EXPECT_EQ(mtParams().sDeltaY16, y16z);
 }
 
-TEST_F(Calibrations, EqualAveragesAreRefusedWithoutAChange)
+TEST_F(Calibrations, GainFactorOfRawValuesThatDoNotRiseIsRefusedWithoutAChange)
 {
     registerQuickCollections();
     passFirstNuc();
@@ -239,15 +239,24 @@ TEST_F(Calibrations, EqualAveragesAreRefusedWithoutAChange)
     info.fKf = 12000.0f;
     info.nearBAuto = 150.0f;
     ASSERT_EQ(ITA_SetMeasureInfo(handle, info), ITA_OK);
-    // One scene declared as two black bodies: the same raw average twice.
-    collectEx(40.0, 30.0f, 0);
-    collectEx(40.0, 60.0f, 0);
-    s_writes.clear();
-    int kf = 7;
-    EXPECT_EQ(ITA_StartCalibrateEx(handle, &kf), ITA_DIV_ZERO_ERROR);
-    EXPECT_TRUE(s_writes.empty());
-    EXPECT_EQ(mtParams().fKf, 12000.0f);
-    EXPECT_EQ(mtParams().nearBAuto, 150.0f);
+    const struct {
+        const char *what;
+        double coldScene, hotScene;   // declared 30 C and 60 C
+    } cases[] = {
+        {"one scene twice: the same raw average", 40.0, 40.0},
+        {"the hotter black body reads lower: a negative gain", 50.0, 30.0},
+    };
+    // Each case's two collections also show that the one before ended the series.
+    for (const auto &c : cases) {
+        collectEx(c.coldScene, 30.0f, 0);
+        collectEx(c.hotScene, 60.0f, 0);
+        s_writes.clear();
+        int kf = 7;
+        EXPECT_EQ(ITA_StartCalibrateEx(handle, &kf), ITA_DIV_ZERO_ERROR) << c.what;
+        EXPECT_TRUE(s_writes.empty()) << c.what;
+        EXPECT_EQ(mtParams().fKf, 12000.0f) << c.what;
+        EXPECT_EQ(mtParams().nearBAuto, 150.0f) << c.what;
+    }
     int more = 0;
     EXPECT_EQ(ITA_StartCollectEx(handle, ITA_COLLECT_PARAM_EX{0, 20.0f}, countCall, &more), ITA_OK)
         << "the series ended";
@@ -294,6 +303,8 @@ TEST_F(Calibrations, UserValuesAreStoredAndTakenForTheCurrentRange)
 {
     EXPECT_EQ(ITA_CalibrateByUser(handle, ITA_INDUSTRY_LOW, ITA_NEAR_B_AUTO, 1.0f), ITA_HAL_UNREGISTER);
     registerFactory();
+    float before = 0;
+    ASSERT_EQ(ITA_MeasureTempPoint(handle, 2000, &before), ITA_OK);
     const struct {
         const char *what;
         int range, type;
@@ -307,6 +318,10 @@ TEST_F(Calibrations, UserValuesAreStoredAndTakenForTheCurrentRange)
         {"zero gain", ITA_INDUSTRY_LOW, ITA_KF, 0.0f, ITA_DIV_ZERO_ERROR},
         {"zero near gain", ITA_INDUSTRY_LOW, ITA_NEAR_KF_MANUAL, 0.0f, ITA_DIV_ZERO_ERROR},
         {"zero slope", ITA_INDUSTRY_LOW, ITA_A1, 0.0f, ITA_DIV_ZERO_ERROR},
+        // Readings would fall as the raw value rises.
+        {"negative gain", ITA_INDUSTRY_LOW, ITA_KF, -10000.0f, ITA_DIV_ZERO_ERROR},
+        {"negative far gain", ITA_INDUSTRY_LOW, ITA_FAR_KF_AUTO, -1.0f, ITA_DIV_ZERO_ERROR},
+        {"negative slope", ITA_INDUSTRY_LOW, ITA_A0, -0.5f, ITA_DIV_ZERO_ERROR},
     };
     for (const auto &c : refused) {
         EXPECT_EQ(ITA_CalibrateByUser(handle, static_cast<ITARange>(c.range), static_cast<ITACalibrateType>(c.type),
@@ -315,8 +330,14 @@ TEST_F(Calibrations, UserValuesAreStoredAndTakenForTheCurrentRange)
             << c.what;
     }
     EXPECT_TRUE(s_writes.empty());
+    EXPECT_EQ(mtParams().fKf, 10000.0f);
+    float after = 0;
+    ASSERT_EQ(ITA_MeasureTempPoint(handle, 2000, &after), ITA_OK);
+    EXPECT_EQ(after, before) << "the readings are as they were";
 
     ASSERT_EQ(ITA_CalibrateByUser(handle, ITA_INDUSTRY_LOW, ITA_FAR_B_AUTO, 0.0f), ITA_OK) << "an offset may be 0";
+    ASSERT_EQ(ITA_CalibrateByUser(handle, ITA_INDUSTRY_LOW, ITA_KF, 10500.0f), ITA_OK);
+    EXPECT_EQ(mtParams().fKf, 10500.0f);
     ASSERT_EQ(ITA_CalibrateByUser(handle, ITA_INDUSTRY_LOW, ITA_FAR_KF_MANUAL, 9500.0f), ITA_OK);
     EXPECT_EQ(mtParams().farKFManual, 9500.0f);
     EXPECT_TRUE(logged("WCP:1 6 9500.000000 1"));
@@ -325,8 +346,8 @@ TEST_F(Calibrations, UserValuesAreStoredAndTakenForTheCurrentRange)
     s_writeResult = ITA_WRITE_CALIBRATE_ERROR;
     EXPECT_EQ(ITA_CalibrateByUser(handle, ITA_INDUSTRY_LOW, ITA_FAR_KF_MANUAL, 9000.0f), ITA_WRITE_CALIBRATE_ERROR);
     EXPECT_EQ(mtParams().farKFManual, 9500.0f) << "what was not stored is not taken";
-    ASSERT_EQ(s_writes.size(), 4u);
-    EXPECT_EQ(s_writes[2].range, ITA_INDUSTRY_HIGH);
+    ASSERT_EQ(s_writes.size(), 5u);
+    EXPECT_EQ(s_writes[3].range, ITA_INDUSTRY_HIGH);
 }
 
 TEST_F(Calibrations, TwoSegmentCorrectionFromThreePoints)
