@@ -86,8 +86,6 @@ def main():
             section = next((s[2] for s in code if s[0] <= addr < s[1]), None)
             by_name[SHARED if section is None else PLT if section.startswith(".plt") else NO_SYMBOL] += n
     print(f"total {total} = {total / per:.0f} per {unit} ({windows} counting windows)")
-    if windows is not None and windows != per and windows != 1:
-        print(f"arm-count: {windows} counting windows for {per} {unit}s", file=sys.stderr)
     for name, n in by_name.most_common(top):
         print(f"{n / per:12.0f}  {100 * n / max(total, 1):5.1f}%  {name[:110]}")
 
