@@ -8,25 +8,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gallery_page.h"
+#include "gallery_details.h"
 #include "jpeg.h"
 #include "lv_obj_private.h"
-#include "system_config.h"
 
 namespace {
 
-void check_details(const JPG_IMAGE_DATA &d, TemperatureUnit unit)
+// The details of a trailer in both unit systems.
+void check_details(const JPG_IMAGE_DATA &d)
 {
-    config_get()->temperature.unit = unit;
-    config_get()->system.distance_unit = unit == TEMP_FAHRENHEIT ? DISTANCE_FEET : DISTANCE_METER;
-    char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT];
-    std::memset(texts, 0xA5, sizeof texts);
-    gallery_details_texts(d, texts);
-    for (int row = 0; row < GALLERY_DETAIL_ROWS; ++row) {
-        if (!std::memchr(texts[row], '\0', GALLERY_DETAIL_TEXT))
-            abort();
-        if (std::strstr(texts[row], "nan") || std::strstr(texts[row], "inf"))
-            abort();
+    for (TemperatureUnit unit : {TEMP_CELSIUS, TEMP_FAHRENHEIT}) {
+        const DistanceUnit distance = unit == TEMP_FAHRENHEIT ? DISTANCE_FEET : DISTANCE_METER;
+        char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT];
+        std::memset(texts, 0xA5, sizeof texts);
+        gallery_details_texts(d, unit, distance, texts);
+        for (int row = 0; row < GALLERY_DETAIL_ROWS; ++row) {
+            if (!std::memchr(texts[row], '\0', GALLERY_DETAIL_TEXT))
+                abort();
+            if (std::strstr(texts[row], "nan") || std::strstr(texts[row], "inf"))
+                abort();
+        }
     }
 }
 
@@ -46,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (size < JPG_EOI_SIZE + JPG_TRAILER_SIZE ||
             std::memcmp(again, data + size - JPG_TRAILER_SIZE, JPG_TRAILER_SIZE) != 0)
             abort();
-        check_details(d, TEMP_CELSIUS);
-        check_details(d, TEMP_FAHRENHEIT);
+        check_details(d);
     }
     return 0;
 }
