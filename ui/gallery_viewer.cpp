@@ -24,6 +24,17 @@ void build_page(int page)
         gallery_switch_page(page);
 }
 
+// The size of the picture shown full screen, as its decoder reads it; 0 x 0
+// when it cannot be read.
+void shown_size(int *w, int *h)
+{
+    lv_img_header_t header;
+    const void *src = bg_img ? lv_img_get_src(bg_img) : nullptr;
+    const bool known = src && lv_img_decoder_get_info(src, &header) == LV_RES_OK;
+    *w = known ? static_cast<int>(header.w) : 0;
+    *h = known ? static_cast<int>(header.h) : 0;
+}
+
 }  // namespace
 
 void gallery_open_full_screen(int place)
@@ -133,8 +144,10 @@ void Show_img_message(lv_obj_t *parent, JPG_IMAGE_DATA data)
     // Units from the settings at the time of showing.
     message_unit_convert(data);
     const SystemConfig *cfg = config_get();
+    int w = 0, h = 0;
+    shown_size(&w, &h);
     char values[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT];
-    gallery_details_texts(data, cfg->temperature.unit, cfg->system.distance_unit, values);
+    gallery_details_texts(data, cfg->temperature.unit, cfg->system.distance_unit, w, h, values);
     if (tools.img_message)
         lv_obj_del(tools.img_message);
     lv_obj_t *win = lv_obj_create(parent);

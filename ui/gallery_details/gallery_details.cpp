@@ -43,8 +43,8 @@ IMG_Message gallery_details_values(JPG_IMAGE_DATA data, TemperatureUnit unit, Di
     return m;
 }
 
-void gallery_details_texts(JPG_IMAGE_DATA data, TemperatureUnit unit, DistanceUnit distance_unit,
-                           char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT])
+void gallery_details_texts(JPG_IMAGE_DATA data, TemperatureUnit unit, DistanceUnit distance_unit, int width,
+                           int height, char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT])
 {
     // A file whose trailer was missing or not behind the picture's end marker
     // comes back all zero: it has no measurement to show (a real capture
@@ -63,5 +63,10 @@ void gallery_details_texts(JPG_IMAGE_DATA data, TemperatureUnit unit, DistanceUn
         for (int i = 0; i < 7; ++i)
             std::snprintf(texts[i], GALLERY_DETAIL_TEXT, "--");
     }
-    std::snprintf(texts[7], GALLERY_DETAIL_TEXT, "%d*%dpx", 320, 240);
+    // The picture's own size: one from elsewhere on the card may have any. A
+    // size that could not be read is not claimed to be the device's.
+    if (width > 0 && height > 0)
+        std::snprintf(texts[7], GALLERY_DETAIL_TEXT, "%d*%dpx", width, height);
+    else
+        std::snprintf(texts[7], GALLERY_DETAIL_TEXT, "--");
 }

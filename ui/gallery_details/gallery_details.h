@@ -19,8 +19,9 @@ IMG_Message gallery_details_values(JPG_IMAGE_DATA data, TemperatureUnit unit, Di
 // One text a row: date, time, emissivity, distance, centre, maximum and
 // minimum temperature, resolution. A temperature that is not a number reads as
 // the thermal view's out-of-range text; a trailer without a month has no
-// measurement ("--").
+// measurement ("--"). The resolution is the picture's `width` x `height`, "--"
+// when its size could not be read (either is 0).
 #define GALLERY_DETAIL_ROWS 8
 #define GALLERY_DETAIL_TEXT 64
-void gallery_details_texts(JPG_IMAGE_DATA data, TemperatureUnit unit, DistanceUnit distance_unit,
-                           char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT]);
+void gallery_details_texts(JPG_IMAGE_DATA data, TemperatureUnit unit, DistanceUnit distance_unit, int width,
+                           int height, char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT]);
