@@ -118,6 +118,7 @@ void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
     if (rc == ITA_OK) {
         t->handed_over = true;
         t->matrix_range = range;
+        t->matrix_centre = ir_center_temp;
     }
 }
 
@@ -126,6 +127,7 @@ void handover_matrix(const IrFrameThread *t)
     FrameBuffer *slot = Camera_Get_Free_Buffer();
     std::memcpy(slot->tempdata, tempMatrix, IR_MATRIX_FLOATS * sizeof(float));
     slot->range = t->matrix_range;
+    slot->center_temp = t->matrix_centre;
     Camera_Commit_Buffer(slot);
 }
 

@@ -41,6 +41,7 @@ FrameBuffer *Camera_Get_Free_Buffer(void)
         pthread_cond_wait(&g_manager.cond_has_space, &g_manager.mutex);
     FrameBuffer *slot = &g_manager.buffers[g_manager.write_idx];
     slot->range = 0;
+    slot->center_temp = 0.0f;
     pthread_mutex_unlock(&g_manager.mutex);
     return slot;
 }
@@ -88,15 +89,17 @@ void LCD_Unhold_Buffer(FrameBuffer *)
     pthread_mutex_unlock(&g_manager.mutex);
 }
 
-bool Ring_Peek_Newest(float *dst)
+bool Ring_Peek_Newest(float *dst, float *center_temp)
 {
     if (!dst)
         return false;
     pthread_mutex_lock(&g_manager.mutex);
     const bool any = g_manager.count > 0;
     if (any) {
-        const int newest = (g_manager.read_idx + g_manager.count - 1) % RING_SLOTS;
-        std::memcpy(dst, g_manager.buffers[newest].tempdata, RING_MATRIX_FLOATS * sizeof(float));
+        const FrameBuffer &newest = g_manager.buffers[(g_manager.read_idx + g_manager.count - 1) % RING_SLOTS];
+        std::memcpy(dst, newest.tempdata, RING_MATRIX_FLOATS * sizeof(float));
+        if (center_temp)
+            *center_temp = newest.center_temp;
     }
     pthread_mutex_unlock(&g_manager.mutex);
     return any;

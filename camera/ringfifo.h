@@ -22,6 +22,10 @@ typedef struct {
     // (ITA_INDUSTRY_LOW 1, ITA_INDUSTRY_HIGH 2), 0 when not known: the readout
     // shows a value that range cannot measure as out of range.
     int range;
+    // The centre point of the frame the matrix was measured on, degrees C:
+    // the matrix is handed over again with later frames until the next one
+    // is measured, and their centres are not its.
+    float center_temp;
 } FrameBuffer;
 
 // Unread matrices are read_idx, read_idx + 1, ... (count of them, modulo 3);
@@ -60,10 +64,11 @@ void LCD_Release_Buffer(FrameBuffer *slot);
 void LCD_Unhold_Buffer(FrameBuffer *slot);
 
 // Onlooker (the simulator's report): copies the newest unread matrix into
-// `dst` (RING_MATRIX_FLOATS values) without taking it from the reader. False,
-// with `dst` untouched, when none is unread. The copy is made under the ring's
+// `dst` (RING_MATRIX_FLOATS values) and the centre of its frame into
+// `*center_temp` (when not null) without taking it from the reader. False,
+// with both untouched, when none is unread. The copy is made under the ring's
 // mutex; the producer never writes an unread slot, so it is whole.
-bool Ring_Peek_Newest(float *dst);
+bool Ring_Peek_Newest(float *dst, float *center_temp);
 
 // Screen coordinates of the 320 x 240 picture.
 typedef struct {

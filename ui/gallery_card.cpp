@@ -8,6 +8,10 @@
 #include "ui.h"
 #include "ui_pages.h"
 
+uint8_t last_sd_status = 0;
+lv_obj_t *no_sdcard_win = nullptr;
+lv_timer_t *check_sd_timer = nullptr;
+
 namespace {
 
 constexpr uint32_t kCardPollMs = 1000;

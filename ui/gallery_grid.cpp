@@ -1,9 +1,8 @@
-// The gallery's pages of thumbnails: the list of the card, six pictures a page
-// with their names, the pager, the selection frames of the selection mode and
-// the delete of the selected pictures.
+// The gallery's pages of thumbnails: six pictures of the list a page with
+// their names, the pager, the selection frames of the selection mode and the
+// delete of the selected pictures.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "gallery_parts.h"
@@ -12,6 +11,13 @@
 #include "ui.h"
 #include "ui_img.h"
 #include "ui_pages.h"
+
+lv_obj_t *img[GALLERY_PLACES];
+lv_obj_t *label_num[GALLERY_PLACES];
+lv_obj_t *white_border[GALLERY_PLACES];
+lv_obj_t *select_img[GALLERY_PLACES];
+lv_obj_t *not_selected_img[GALLERY_PLACES];
+int celect_flag[GALLERY_PLACES];
 
 namespace {
 
@@ -88,19 +94,6 @@ lv_obj_t *name_label(const char *name, int i)
 }
 
 }  // namespace
-
-int gallery_page_count(int count) { return count > 0 ? (count + 5) / 6 : 1; }
-
-void gallery_free_list(void)
-{
-    if (all_pic_path) {
-        for (int i = 0; i < picture_num; ++i)
-            std::free(all_pic_path[i]);
-        std::free(all_pic_path);
-    }
-    all_pic_path = nullptr;
-    picture_num = 0;
-}
 
 void gallery_forget_places(void)
 {
@@ -193,18 +186,7 @@ void reflash_all_pic(void)
     picture_index = 0;
     if (!is_sdcard_mounted() || !gallery.img_list)
         return;
-    gallery_free_list();
-    int count = 0;
-    all_pic_path = read_and_sort_images(PHOTO_DIR, &count);
-    picture_num = all_pic_path ? count : 0;
-    // At least one page: with no picture the counter reads 1/1, not 1/0 or 0/0.
-    picture_all_index = gallery_page_count(picture_num);
-    if (picture_current_index > picture_all_index)
-        picture_current_index = picture_all_index;
-    if (picture_current_index < 1)
-        picture_current_index = 1;
-    picture_index = picture_current_index < picture_all_index ? GALLERY_PLACES
-                                                              : picture_num - GALLERY_PLACES * (picture_all_index - 1);
+    gallery_load_list();
     std::printf("图片数量:%d页\n", picture_num);
     std::printf("总页面数量:%d页\n", picture_all_index);
     std::printf("当前页面图片数量:%d\n", picture_index);
@@ -309,13 +291,8 @@ void switch_pic_event_cb(lv_event_t *e)
         if (page < picture_all_index)
             ++page;
     }
-    if (page == picture_current_index || !gallery.img_list)
-        return;
-    picture_current_index = page;
-    gallery_clear_selections();
-    lv_obj_clean(gallery.img_list);
-    gallery_forget_places();
-    reflash_all_pic();
+    if (page != picture_current_index && gallery.img_list)
+        gallery_switch_page(page);
 }
 
 void img_list_event_cb(lv_event_t *e)

@@ -1,45 +1,22 @@
-// The gallery page itself: its state, the screen with the top bar and the
-// pager, the top bar's actions, the delete dialog and the tear-down. The
+// The gallery page itself: the screen with the top bar and the pager, the top
+// bar's actions, the delete dialog and the tear-down. The list, the
 // thumbnails, the full-screen picture and the card poll have files of their
 // own (gallery_parts.h).
-#include "gallery_page.h"
-
 #include <cstdio>
 #include <string>
 
 #include "gallery_parts.h"
 #include "ir_cv_120_90.h"
 #include "language.h"
-#include "photo_album.h"
 #include "ui.h"
 #include "ui_img.h"
 #include "ui_pages.h"
 
 GalleryPage gallery;
 GalleryTools tools;
-IMG_Message img_mes;
-
-char **all_pic_path = nullptr;
-int picture_num = 0;
-int picture_all_index = 1;
-int picture_current_index = 1;
-int picture_index = 0;
-int preview_index = 0;
-
-lv_obj_t *img[GALLERY_PLACES];
-lv_obj_t *label_num[GALLERY_PLACES];
-lv_obj_t *white_border[GALLERY_PLACES];
-lv_obj_t *select_img[GALLERY_PLACES];
-lv_obj_t *not_selected_img[GALLERY_PLACES];
-int celect_flag[GALLERY_PLACES];
-
 uint8_t delete_mode_flag = 0;
 uint8_t edit_cancal_flag = 0;
-uint8_t last_sd_status = 0;
-lv_obj_t *no_sdcard_win = nullptr;
 lv_obj_t *del_mask_bg = nullptr;
-lv_obj_t *bg_img = nullptr;
-lv_timer_t *check_sd_timer = nullptr;
 
 namespace {
 
@@ -90,31 +67,12 @@ void show_details(void)
     const char *name = gallery_name_at(preview_index);
     if (!name)
         return;
-    const std::string path = std::string(PHOTO_DIR) + name;
+    const std::string path = gallery_picture_path(name);
     std::printf("读取图片信息%s\n", path.c_str());
     Show_img_message(gallery.main_page, read_jpeg_date(path.c_str()));
 }
 
 }  // namespace
-
-const char *gallery_name_at(int i)
-{
-    const int k = GALLERY_PLACES * (picture_current_index - 1) + i;
-    if (!all_pic_path || i < 0 || k < 0 || k >= picture_num)
-        return nullptr;
-    return all_pic_path[k];
-}
-
-// Paths are kept whole: a computer may put names of any length on the card,
-// and a path cut to a fixed buffer can name another picture ("A...A.jpg" is
-// the first 59 characters of "A...A.jpg_copy.jpg"), which a delete would then
-// remove instead of the chosen one.
-std::string gallery_picture_source(const char *name) { return std::string("A:") + PHOTO_DIR + name; }
-
-// The double slash of "/mnt/SDCARD//name" is the device's own and the file
-// system takes it.
-std::string gallery_picture_file(const char *name) { return std::string(PHOTO_DIR) + "/" + name; }
-
 
 lv_obj_t *gallery_dark_panel(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, lv_coord_t x, lv_coord_t y,
                              lv_coord_t radius)

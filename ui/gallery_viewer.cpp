@@ -1,17 +1,18 @@
 // The gallery's full-screen picture: opened from a thumbnail, swiped to its
 // neighbours across pages, deleted, and the details of its measurement
 // trailer in the units of the settings.
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "gallery_parts.h"
 #include "language.h"
 #include "photo_album.h"
-#include "ringfifo.h"
 #include "system_config.h"
 #include "ui.h"
 #include "ui_pages.h"
+
+lv_obj_t *bg_img = nullptr;
+IMG_Message img_mes;
 
 namespace {
 
@@ -19,27 +20,19 @@ namespace {
 void build_page(int page)
 {
     Show_galler_main_win();
-    if (page != picture_current_index && gallery.img_list) {
-        picture_current_index = page;
-        lv_obj_clean(gallery.img_list);
-        gallery_forget_places();
-        reflash_all_pic();
-    }
+    if (page != picture_current_index && gallery.img_list)
+        gallery_switch_page(page);
 }
 
-const char *temp_unit_text(void) { return config_get()->temperature.unit == TEMP_FAHRENHEIT ? "℉" : "℃"; }
-
-// A temperature of the details with its unit. A value that is not a number is
-// one the thermal view showed as out of range (the capture stores it so) and
-// reads as the view read it, without a unit; so does one from a file made
-// elsewhere, or one too large for the unit, where "nan℃" or "inf℉" would
-// tell the user nothing more.
-void temp_text(char *out, float value, const char *unit)
+// The size of the picture shown full screen, as its decoder reads it; 0 x 0
+// when it cannot be read.
+void shown_size(int *w, int *h)
 {
-    if (std::isfinite(value))
-        std::snprintf(out, GALLERY_DETAIL_TEXT, "%.1f%s", value, unit);
-    else
-        std::snprintf(out, GALLERY_DETAIL_TEXT, "%s", TEMP_TEXT_OVER);
+    lv_img_header_t header;
+    const void *src = bg_img ? lv_img_get_src(bg_img) : nullptr;
+    const bool known = src && lv_img_decoder_get_info(src, &header) == LV_RES_OK;
+    *w = known ? static_cast<int>(header.w) : 0;
+    *h = known ? static_cast<int>(header.h) : 0;
 }
 
 }  // namespace
@@ -95,9 +88,7 @@ int handleImageSwipe(lv_dir_t dir)
         } else if (picture_current_index < picture_all_index) {
             ++picture_current_index;
             preview_index = 0;
-            picture_index = picture_current_index < picture_all_index
-                                ? GALLERY_PLACES
-                                : picture_num - GALLERY_PLACES * (picture_all_index - 1);
+            picture_index = gallery_pictures_on_page(picture_current_index);
         } else {
             return -1;
         }
@@ -107,7 +98,7 @@ int handleImageSwipe(lv_dir_t dir)
         } else if (picture_current_index > 1) {
             --picture_current_index;
             preview_index = GALLERY_PLACES - 1;
-            picture_index = GALLERY_PLACES;
+            picture_index = gallery_pictures_on_page(picture_current_index);
         } else {
             return -1;
         }
@@ -144,49 +135,19 @@ void boost_bg_clicked_cb(lv_event_t *e)
 
 void message_unit_convert(JPG_IMAGE_DATA data)
 {
-    if (config_get()->system.distance_unit == DISTANCE_FEET) {
-        img_mes.unit_distance = "In";
-        // Rounded, not truncated: the hundredths are shown to one decimal, and
-        // a truncated 150 cm (59.055 in) would read 59.0 instead of 59.1.
-        img_mes.distance = static_cast<int>(std::lround(data.distance * 39.3701));
-    } else {
-        img_mes.unit_distance = "m";
-        img_mes.distance = data.distance;
-    }
-    const bool fahrenheit = config_get()->temperature.unit == TEMP_FAHRENHEIT;
-    auto conv = [fahrenheit](float c) { return fahrenheit ? c * 9 / 5 + 32 : c; };
-    img_mes.unit_temp = temp_unit_text();
-    img_mes.center_temp = conv(data.center_temp);
-    img_mes.max_temp = conv(data.max_temp);
-    img_mes.min_temp = conv(data.min_temp);
-}
-
-void gallery_details_texts(JPG_IMAGE_DATA data, char texts[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT])
-{
-    message_unit_convert(data);
-    // A file whose trailer was missing or not behind the picture's end marker
-    // comes back all zero: it has no measurement to show (a real capture
-    // always has a month).
-    if (data.save_time.month != 0) {
-        std::snprintf(texts[0], GALLERY_DETAIL_TEXT, "%d/%d/%d", data.save_time.year, data.save_time.month,
-                      data.save_time.day);
-        std::snprintf(texts[1], GALLERY_DETAIL_TEXT, "%d:%d", data.save_time.hour, data.save_time.minute);
-        std::snprintf(texts[2], GALLERY_DETAIL_TEXT, "%.2f", data.emissivity / 100.0);
-        std::snprintf(texts[3], GALLERY_DETAIL_TEXT, "%.1f%s", img_mes.distance / 100.0, img_mes.unit_distance);
-        temp_text(texts[4], img_mes.center_temp, img_mes.unit_temp);
-        temp_text(texts[5], img_mes.max_temp, img_mes.unit_temp);
-        temp_text(texts[6], img_mes.min_temp, img_mes.unit_temp);
-    } else {
-        for (int i = 0; i < 7; ++i)
-            std::snprintf(texts[i], GALLERY_DETAIL_TEXT, "--");
-    }
-    std::snprintf(texts[7], GALLERY_DETAIL_TEXT, "%d*%dpx", 320, 240);
+    const SystemConfig *cfg = config_get();
+    img_mes = gallery_details_values(data, cfg->temperature.unit, cfg->system.distance_unit);
 }
 
 void Show_img_message(lv_obj_t *parent, JPG_IMAGE_DATA data)
 {
+    // Units from the settings at the time of showing.
+    message_unit_convert(data);
+    const SystemConfig *cfg = config_get();
+    int w = 0, h = 0;
+    shown_size(&w, &h);
     char values[GALLERY_DETAIL_ROWS][GALLERY_DETAIL_TEXT];
-    gallery_details_texts(data, values);
+    gallery_details_texts(data, cfg->temperature.unit, cfg->system.distance_unit, w, h, values);
     if (tools.img_message)
         lv_obj_del(tools.img_message);
     lv_obj_t *win = lv_obj_create(parent);

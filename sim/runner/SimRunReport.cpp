@@ -91,8 +91,12 @@ void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
     const IrFrameStats s = m_pending;
     add(&m_total, s);
     m_pending = IrFrameStats{};
-    // The last matrix seen stays in force while the interface has taken the newer ones.
-    if (Ring_Peek_Newest(m_matrix.data())) {
+    // The last matrix seen stays in force while the interface has taken the
+    // newer ones. The centre is the one measured with that matrix: the frame
+    // thread's newest centre may be frames younger (after a range change it
+    // read the new range while the matrices still held the old one's), and
+    // the line's three values are one frame's.
+    if (Ring_Peek_Newest(m_matrix.data(), &m_centre)) {
         const auto [lo, hi] = std::minmax_element(m_matrix.begin(), m_matrix.end());
         m_min = *lo;
         m_max = *hi;
@@ -104,7 +108,7 @@ void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
     SimRunSample sample{t_s,
                         dt > 0 ? s.good_frames / dt : 0.0,
                         m_measured,
-                        ir_center_temp,
+                        m_centre,
                         m_max,
                         m_min,
                         range_name(),
@@ -124,7 +128,7 @@ void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
         std::fprintf(stderr,
                      "run-sim: %.1f s, %.1f fps, %.1f shown, loop idle %.0f %%, centre %.1f C, max %.1f C, "
                      "min %.1f C, %s range\n",
-                     t_s, sample.fps, sample.shown_fps, sample.loop_idle_pct, sample.centre_c, m_max, m_min,
+                     t_s, sample.fps, sample.shown_fps, sample.loop_idle_pct, m_centre, m_max, m_min,
                      sample.range);
     else
         std::fprintf(stderr, "run-sim: %.1f s, %.1f fps, %.1f shown, loop idle %.0f %%, no temperatures yet\n", t_s,

@@ -55,5 +55,5 @@ private:
     IrFrameStats m_total{};
     std::vector<float> m_matrix;
     bool m_measured = false;
-    float m_max = 0.0f, m_min = 0.0f;
+    float m_centre = 0.0f, m_max = 0.0f, m_min = 0.0f;  // of one frame
 };

@@ -228,29 +228,37 @@ TEST_F(FramePass, MatrixIsMeasuredAtTheDistanceTheLibraryTook)
     }
 }
 
-// Each matrix handed over carries the range the library measures in, and a
-// frame that hands the last matrix over again keeps that matrix's range: the
-// readout shows what that range cannot measure as out of range.
-TEST_F(FramePass, MatrixCarriesTheRangeItWasMeasuredIn)
+// Each matrix handed over carries the range the library measures in and the
+// centre point of its frame, and a frame that hands the last matrix over again
+// keeps that matrix's range and centre: the readout shows what that range
+// cannot measure as out of range, and the simulator's report pairs the
+// matrix's extremes with its own centre.
+TEST_F(FramePass, MatrixCarriesTheRangeAndTheCentreOfItsFrame)
 {
     config_get()->temperature.temp_range = TEMP_RANGE_NEG20_150;
     ita_script.matrixTemp = 202.0f;
-    ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
     struct {
         const char *what;
         int reported;
+        float centre;  // a hot centre: every fifth frame is measured
         bool measured;
         const char *text;
+        float carried;
     } const cases[] = {
-        {"measured in the low range", ITA_INDUSTRY_LOW, true, "OVER"},
-        {"skipped: the low range's matrix again", ITA_INDUSTRY_HIGH, false, "OVER"},
+        {"measured in the low range", ITA_INDUSTRY_LOW, 202.0f, true, "OVER", 202.0f},
+        {"skipped: the low range's matrix again", ITA_INDUSTRY_HIGH, 305.0f, false, "OVER", 202.0f},
     };
+    std::vector<float> seen(RING_MATRIX_FLOATS);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ita_script.paramRange = c.reported;
+        ita_script.pointTemp = c.centre;
         ita_script.calls.clear();
         pass();
         EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix") == 1, c.measured);
+        float centre = 0.0f;
+        ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre));
+        EXPECT_FLOAT_EQ(centre, c.carried);
         EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, c.text);
     }
     // The frames up to the next measured one repeat the low range's matrix;
@@ -258,6 +266,9 @@ TEST_F(FramePass, MatrixCarriesTheRangeItWasMeasuredIn)
     while (thread.frame_counter % IR_FAST_INTERVAL != 0)
         pass();
     pass();
+    float centre = 0.0f;
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre));
+    EXPECT_FLOAT_EQ(centre, 305.0f);
     EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "202.0℃");
 }
 

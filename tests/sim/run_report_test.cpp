@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimRunReport.h"
+#include "SimScene.h"
 #include "ui/ui_fixture.h"
 #include "ui/ui_scene.h"
 
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        auto_temp_range = 0;  // the automatic switch's choice outlives the library
         report.reset();
         if (out)
             std::fclose(out);
@@ -92,6 +94,25 @@ protected:
                                std::lround(std::strtod(shown + std::strlen("\"shown_fps\":"), nullptr))});
         }
         return all;
+    }
+
+    // The temperatures of the newest line.
+    struct Temps {
+        float centre, max, min;
+    };
+    Temps last_temps()
+    {
+        std::fflush(out);
+        std::rewind(out);
+        char text[512], last[512] = "";
+        while (std::fgets(text, sizeof text, out))
+            std::strcpy(last, text);
+        auto field = [&](const char *name) {
+            const char *at = std::strstr(last, name);
+            EXPECT_NE(at, nullptr) << name << " in " << last;
+            return at ? std::strtof(at + std::strlen(name), nullptr) : NAN;
+        };
+        return {field("\"centre_c\":"), field("\"max_c\":"), field("\"min_c\":")};
     }
 
     std::FILE *out = nullptr;
@@ -154,6 +175,60 @@ TEST_F(SimReport, CountsEachPictureOfTheThermalViewOnceAndNeverMoreThanTheFrames
     EXPECT_GT(static_cast<uint64_t>(redraws), report->shown());
     EXPECT_GT(lost, 0);
     EXPECT_EQ(total.accepted - total.shown, lost);
+}
+
+// A line's centre, maximum and minimum are those of one frame, whatever page
+// is open. After the automatic switch to the high range the centre point reads
+// the new range at once while the matrices lag a few frames (the library
+// refuses them during the change, and a centre this hot measures one every
+// fifth frame); the line paired the one's centre with the other's maximum
+// (centre 304.0, maximum 204.1), and kept the pair while the gallery was open
+// and no frame came.
+TEST_F(SimReport, CentreMaximumAndMinimumOfALineAreOneFrames)
+{
+    // A 300 C disc over the centre of a room.
+    SimScene scene;
+    scene.objects.push_back({SimSceneObject::Shape::Disc, 60, 45, 20, 0, 0, 300.0});
+    live.hw->withDetector([&](SimDetector &d) { d.frames().setScene(scene.render()); });
+    config_get()->temperature.temp_range = TEMP_RANGE_ATUO;
+    next_line_ms = UINT32_MAX;  // lines only where this test asks for them
+    ui_init();
+    while (lv_scr_act() != home.main_page && now_ms < 2500) {
+        frames(1);
+        pass(40);
+    }
+    ASSERT_EQ(lv_scr_act(), home.main_page);
+    auto expect_one_frame = [&](const char *when) {
+        testing::internal::CaptureStderr();
+        report->line(now_ms / 1000.0, 0.0, 0.0);
+        testing::internal::GetCapturedStderr();
+        const Temps t = last_temps();
+        // The centre point and the matrix convert the same pixel alike to a
+        // tenth or so; the pair of two ranges differed by 100 C.
+        EXPECT_LE(t.centre, t.max + 1.0f) << when;
+        EXPECT_GE(t.centre, t.min - 1.0f) << when;
+    };
+    // The low range first, then frame after frame through the switch, a line
+    // after each, while the view takes a readout once a second; up to the
+    // first frame whose centre reads the high range while the newest matrix
+    // is still the low range's.
+    bool stale_matrix = false;
+    for (int step = 0; step < 150 && !stale_matrix; ++step) {
+        frames(1);
+        stale_matrix = auto_temp_range == ITA_INDUSTRY_HIGH && ir_center_temp > 250.0f &&
+                       live.thread.matrix_range == ITA_INDUSTRY_LOW;
+        expect_one_frame("thermal view");
+        pass(40);
+    }
+    ASSERT_TRUE(stale_matrix) << "no frame measured the high range's centre before its matrix";
+    // The gallery stops the frame thread: the last lines stand.
+    press(KEY_CODE_GALLERY);
+    ASSERT_EQ(interface_flags.current_page_flag, GALLERY_PAGE);
+    frames(3);
+    for (int i = 0; i < 2; ++i) {
+        pass(40);
+        expect_one_frame("gallery");
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gallery_page.h"
+#include "gallery_parts.h"
 #include "jpeg.h"
 #include "language.h"
 #include "photo_album.h"

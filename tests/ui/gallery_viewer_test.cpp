@@ -59,6 +59,65 @@ TEST_F(Gallery, DetailsOfAPictureWithoutAProperTrailerShowNoMeasurement)
     EXPECT_NE(gui_backend_find_label(tools.img_message, "320*240px"), nullptr);
 }
 
+// The resolution row gives each picture's own size as its decoder reads it:
+// a picture from elsewhere on the card may have any. One whose size cannot be
+// read (its picture data damaged, its trailer whole) claims none, and still
+// shows its measurement.
+TEST_F(Gallery, DetailsGiveThePicturesOwnSize)
+{
+    struct {
+        int w, h;
+        const char *text;
+    } const cases[] = {
+        {0, 0, "--"},  // no picture to be read; the oldest
+        {320, 240, "320*240px"},  // the device's own
+        {2047, 1152, "2047*1152px"},
+        {40, 30, "40*30px"},
+    };
+    const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+    for (int k = 0; k < n; ++k) {
+        const int w = cases[k].w ? cases[k].w : 320, h = cases[k].h ? cases[k].h : 240;
+        const std::string device = add_pixels(name(k), std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 90), w, h);
+        if (cases[k].w == 0) {
+            // Everything before the end-of-image marker overwritten.
+            const auto bytes = std::filesystem::file_size(root_ + device);
+            std::fstream f(root_ + device, std::ios::in | std::ios::out | std::ios::binary);
+            f.write(std::string(bytes - JPG_TRAILER_SIZE - JPG_EOI_SIZE, '\x5A').data(),
+                    static_cast<std::streamsize>(bytes - JPG_TRAILER_SIZE - JPG_EOI_SIZE));
+        }
+    }
+    for (SYSTEMLANGUAGE lang : {LANGUAGE_ENGLISH, LANGUAGE_CHINESE}) {
+        SCOPED_TRACE(lang);
+        restart_gui();
+        open_gallery(lang);
+        // Newest first, swiping on to older ones: the damaged picture comes
+        // last, as neither its thumbnail nor its full-screen picture takes
+        // room to tap or swipe.
+        tap(img[0]);
+        for (int k = n - 1; k >= 0; --k) {
+            SCOPED_TRACE(cases[k].text);
+            ASSERT_EQ(shown_picture(), source(k));
+            testing::internal::CaptureStderr();
+            tap(tools.label_details);
+            testing::internal::GetCapturedStderr();
+            ASSERT_NE(tools.img_message, nullptr);
+            EXPECT_NE(gui_backend_find_label(tools.img_message, cases[k].text), nullptr);
+            if (cases[k].w != 320) {
+                EXPECT_EQ(gui_backend_find_label(tools.img_message, "320*240px"), nullptr);
+            }
+            EXPECT_NE(gui_backend_find_label(tools.img_message, "36.5℃"), nullptr);
+            if (cases[k].w == 2047)
+                save_screen(lang == LANGUAGE_ENGLISH ? "gallery_details_big_en.png" : "gallery_details_big_cn.png");
+            if (cases[k].w == 320)
+                save_screen(lang == LANGUAGE_ENGLISH ? "gallery_details_device_en.png"
+                                                     : "gallery_details_device_cn.png");
+            tap(tools.btn_return_message);
+            if (k > 0)
+                swipe(300, 60);
+        }
+    }
+}
+
 // A capture stores what the thermal view shows: a value the view reads as out
 // of range, which the readout's float still holds as the range's saturated or
 // clipped value, reaches the details as out of range too. Every picture is
