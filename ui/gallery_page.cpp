@@ -18,6 +18,8 @@ uint8_t delete_mode_flag = 0;
 uint8_t edit_cancal_flag = 0;
 lv_obj_t *del_mask_bg = nullptr;
 
+void *gallery_page_obj(void) { return &gallery; }
+
 namespace {
 
 lv_style_t gallery_label_style;

@@ -7,10 +7,9 @@
 //
 // What the page table needs; the page's parts share gallery_parts.h.
 
-// The page's widget record, whose first member is its screen: the page
-// table's entry for the gallery points at it.
-struct GalleryPage;
-extern GalleryPage gallery;
+// The page's widget record for the page table: its first member is the
+// page's screen; the rest is the page's own (gallery_parts.h).
+void *gallery_page_obj(void);
 
 // The page table's entry: builds the page and loads its screen.
 void Show_gallery_page(void);

@@ -13,7 +13,7 @@
 
 #define GALLERY_PLACES 6
 
-struct GalleryPage {
+typedef struct {
     lv_obj_t *main_page;  // the page's screen: created at the first visit, kept
     lv_obj_t *gallery_page;  // not used
     lv_obj_t *btn_left;      // pager
@@ -22,7 +22,9 @@ struct GalleryPage {
     lv_obj_t *btn_no;
     lv_obj_t *label_pic_num;  // "page/pages"
     lv_obj_t *img_list;       // the thumbnail panel, null while the card notice is up
-};
+} GalleryPage;
+
+extern GalleryPage gallery;
 
 typedef struct {
     lv_obj_t *status_win;  // top bar

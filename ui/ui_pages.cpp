@@ -28,7 +28,7 @@ PageInfo pages[PAGE_COUNT] = {
     {&home, Show_home_page},  // HOME_PAGE
     {&multimeter, Show_multimeter_page},  // MULTIMETER_PAGE
     {&set, Show_set_page},    // SET_PAGE
-    {&gallery, Show_gallery_page},  // GALLERY_PAGE
+    {gallery_page_obj(), Show_gallery_page},  // GALLERY_PAGE
     {&factory, Show_factory_page},  // FACTORY_PAGE
 };
 
