@@ -71,26 +71,67 @@ lv_obj_t *boxed_label(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, const lv_fon
     return label;
 }
 
-// The label of a global extreme beside its mark, away from the screen edges.
-void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
+// The label beside its mark on one side, inside the screen: the side rules
+// keep a label off the top, left and right edges, but a mark in a bottom
+// corner (on a uniform scene both extremes sit on the last pixel) put a label
+// beside it half below the screen, and one below a mark in a top corner half
+// past the side.
+void align_extreme_label(lv_obj_t *label, lv_obj_t *img, MarkLabelSide side)
 {
-    switch (mark_label_side(p)) {
+    switch (side) {
     case MARK_LABEL_BELOW: lv_obj_align_to(label, img, LV_ALIGN_OUT_BOTTOM_MID, 0, 0); break;
     case MARK_LABEL_RIGHT: lv_obj_align_to(label, img, LV_ALIGN_OUT_RIGHT_MID, 0, 1); break;
     case MARK_LABEL_LEFT: lv_obj_align_to(label, img, LV_ALIGN_OUT_LEFT_MID, 0, 1); break;
     default: lv_obj_align_to(label, img, LV_ALIGN_TOP_MID, 0, -15); break;
     }
-    // The side rules keep a label off the top, left and right edges, but a
-    // mark in a bottom corner (on a uniform scene both extremes sit on the
-    // last pixel) put a label beside it half below the screen, and one below
-    // a mark in a top corner half past the side: the label is moved back
-    // inside, still beside its mark.
     lv_obj_update_layout(label);
     const lv_coord_t w = lv_obj_get_width(label), h = lv_obj_get_height(label);
     const lv_coord_t x = std::clamp<lv_coord_t>(lv_obj_get_x(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_W - w));
     const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_H - h));
     if (x != lv_obj_get_x(label) || y != lv_obj_get_y(label))
         lv_obj_set_pos(label, x, y);
+}
+
+lv_area_t area_of(lv_obj_t *obj)
+{
+    lv_obj_update_layout(obj);
+    lv_area_t a;
+    lv_obj_get_coords(obj, &a);
+    return a;
+}
+
+// The readouts in the top rows that a label must not lie on: under the top
+// bar it is hidden behind the bar's boxes, and over the clock line or the
+// centre temperature the two texts run into each other. Null when no such
+// readout covers the label's area.
+lv_obj_t *top_readout_under(const lv_area_t &a)
+{
+    lv_obj_t *const readouts[] = {home.top_tool_bar, home.label_time, home.label_temp};
+    for (lv_obj_t *o : readouts) {
+        if (!ui_shown(o))
+            continue;
+        const lv_area_t r = area_of(o);
+        lv_area_t common;
+        if (_lv_area_intersect(&common, &a, &r))
+            return o;
+    }
+    return nullptr;
+}
+
+// The label of a global extreme beside its mark, away from the screen edges
+// and clear of the readouts in the top rows: the top bar is the top edge for
+// a label above its mark, which goes below its mark when it does not fit
+// there (as in the top 30 rows); a label still lying on a readout (its mark
+// under the bar or beside the clock) is moved down just clear of it.
+void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
+{
+    const MarkLabelSide side = mark_label_side(p);
+    align_extreme_label(label, img, side);
+    if (side == MARK_LABEL_ABOVE && top_readout_under(area_of(label)))
+        align_extreme_label(label, img, MARK_LABEL_BELOW);
+    // Each step moves the label further down, so the loop ends below them all.
+    for (lv_obj_t *r = top_readout_under(area_of(label)); r; r = top_readout_under(area_of(label)))
+        lv_obj_set_y(label, area_of(r).y2 + 1);
 }
 
 void place_extreme(lv_obj_t *label, lv_obj_t *img, const char *text, Point p)
