@@ -33,6 +33,7 @@ struct IrFrameThread {
     bool handed_over = false;  // a matrix has reached the ring
     int matrix_range = 0;      // the library's range tempMatrix was measured in, 0 when not known
     bool cold_nuc_asked = false;  // a cold centre has had its NUC; cleared when the centre reads warmer
+    bool matrix_stale = false;    // stopped since the last matrix was measured
     v4l2_buffer buf{};
     v4l2_plane planes[VIDEO_MAX_PLANES]{};
 };

@@ -35,6 +35,13 @@ constexpr lv_coord_t kMarkHalf = 8;     // the 16x16 extreme marks
 constexpr int kEdge = 30;               // label placement thresholds of the extreme marks
 constexpr int kRightEdge = 290;
 
+// The global marks stand on the extremes of the picture on the screen: from
+// the page's build until its first picture the newest matrix may be one from
+// before the view was left (another scene, another range), so the marks stay
+// hidden until the first picture and a matrix to place them by have come.
+bool picture_up = false;
+bool marks_placed = false;
+
 // Kept between refreshes and visits.
 char last_area_max_temp[20] = "";
 char last_area_min_temp[20] = "";
@@ -569,20 +576,25 @@ void Show_home_main_win(void)
     lv_obj_add_flag(home.main_bg, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_add_event_cb(home.main_bg, main_page_click_event_cb, LV_EVENT_RELEASED, nullptr);
 
-    if (!interface_flags.high_temp_mark_flag) {
-        ui_show(home.label_max_temp, false);
-        ui_show(home.img_max_temp, false);
-    }
-    if (!interface_flags.low_temp_mark_flag) {
-        ui_show(home.label_min_temp, false);
-        ui_show(home.img_min_temp, false);
-    }
+    // The places and texts above are the build's, not the picture's: the marks
+    // come up with the first picture (those switched on in the settings).
+    for (lv_obj_t *o : {home.label_max_temp, home.img_max_temp, home.label_min_temp, home.img_min_temp})
+        ui_show(o, false);
+    picture_up = marks_placed = false;
 
     ui_HomePageTimer = lv_timer_create(home_page_timer_cb, kRefreshMs, nullptr);
     sdcard_timer = lv_timer_create(sdcard_detect, kCardPollMs, nullptr);
 }
 
 void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
+
+void home_page_first_picture(void)
+{
+    // The frame thread hands each matrix to the ring before its picture, so
+    // the newest matrix now is this picture's (or a frame newer).
+    picture_up = true;
+    home_page_refresh();
+}
 
 s_temp_info home_page_refresh(void)
 {
@@ -615,7 +627,16 @@ s_temp_info home_page_refresh(void)
     lv_label_set_text(home.label_temp, info.center_temp_value);
     place_extreme(home.label_min_temp, home.img_min_temp, info.min_temp_value, info.min_temp_point);
     place_extreme(home.label_max_temp, home.img_max_temp, info.max_temp_value, info.max_temp_point);
-    limit_high_low_temp_mark(info);
+    // A readout without a matrix has no extremes to mark.
+    if (picture_up && !marks_placed && info.max_temp_value[0] != '\0') {
+        marks_placed = true;
+        ui_show(home.img_max_temp, interface_flags.high_temp_mark_flag);
+        ui_show(home.label_max_temp, interface_flags.high_temp_mark_flag);
+        ui_show(home.img_min_temp, interface_flags.low_temp_mark_flag);
+        ui_show(home.label_min_temp, interface_flags.low_temp_mark_flag);
+    }
+    if (marks_placed)
+        limit_high_low_temp_mark(info);
     lv_label_set_text(home.label_mark_temp, info.temp_value);
 
     snprintf(last_area_max_temp, sizeof last_area_max_temp, "%s", info.max_region_temp_value);
@@ -672,6 +693,7 @@ void home_page_forget(void)
     ui_HomePageTimer = sdcard_timer = save_pic_timer = nullptr;
     last_area_max_temp[0] = last_area_min_temp[0] = '\0';
     last_max_pos = last_min_pos = Point{0, 0};
+    picture_up = marks_placed = false;
     sd_first_run = 1;
     last_sd_status = -1;
     if (handle_style_ready)
