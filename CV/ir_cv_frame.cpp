@@ -119,6 +119,7 @@ void measure_matrix(IrFrameThread *t, uint64_t *matrix_us)
         t->handed_over = true;
         t->matrix_range = range;
         t->matrix_centre = ir_center_temp;
+        t->matrix_stale = false;
     }
 }
 
@@ -159,7 +160,12 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     }
 
     uint64_t matrix_us = 0;
-    const bool measured = ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter);
+    // The matrix of a frame from before the thread was stopped (the thermal
+    // view left for another page) belongs to another time, maybe another
+    // scene: the view coming back places its marks by the matrix handed over
+    // with its first picture, so that frame measures its own whatever the rate.
+    const bool measured =
+        ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter) || t->matrix_stale;
     if (measured)
         measure_matrix(t, &matrix_us);
 
@@ -211,6 +217,7 @@ void ir_frame_begin(IrFrameThread *t)
 void ir_frame_pass(IrFrameThread *t)
 {
     if (shutter_open.load() != 0) {
+        t->matrix_stale = true;
         usleep(kPausedSleepUs);
         return;
     }

@@ -34,6 +34,7 @@ struct IrFrameThread {
     int matrix_range = 0;      // the library's range tempMatrix was measured in, 0 when not known
     float matrix_centre = 0.0f;  // the centre point of the frame tempMatrix was measured on
     bool cold_nuc_asked = false;  // a cold centre has had its NUC; cleared when the centre reads warmer
+    bool matrix_stale = false;    // stopped since the last matrix was measured
     v4l2_buffer buf{};
     v4l2_plane planes[VIDEO_MAX_PLANES]{};
 };

@@ -35,6 +35,13 @@ constexpr lv_coord_t kMarkHalf = 8;     // the 16x16 extreme marks
 constexpr int kEdge = 30;               // label placement thresholds of the extreme marks
 constexpr int kRightEdge = 290;
 
+// The global marks stand on the extremes of the picture on the screen: from
+// the page's build until its first picture the newest matrix may be one from
+// before the view was left (another scene, another range), so the marks stay
+// hidden until the first picture and a matrix to place them by have come.
+bool picture_up = false;
+bool marks_placed = false;
+
 // Kept between refreshes and visits.
 char last_area_max_temp[20] = "";
 char last_area_min_temp[20] = "";
@@ -71,26 +78,67 @@ lv_obj_t *boxed_label(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, const lv_fon
     return label;
 }
 
-// The label of a global extreme beside its mark, away from the screen edges.
-void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
+// The label beside its mark on one side, inside the screen: the side rules
+// keep a label off the top, left and right edges, but a mark in a bottom
+// corner (on a uniform scene both extremes sit on the last pixel) put a label
+// beside it half below the screen, and one below a mark in a top corner half
+// past the side.
+void align_extreme_label(lv_obj_t *label, lv_obj_t *img, MarkLabelSide side)
 {
-    switch (mark_label_side(p)) {
+    switch (side) {
     case MARK_LABEL_BELOW: lv_obj_align_to(label, img, LV_ALIGN_OUT_BOTTOM_MID, 0, 0); break;
     case MARK_LABEL_RIGHT: lv_obj_align_to(label, img, LV_ALIGN_OUT_RIGHT_MID, 0, 1); break;
     case MARK_LABEL_LEFT: lv_obj_align_to(label, img, LV_ALIGN_OUT_LEFT_MID, 0, 1); break;
     default: lv_obj_align_to(label, img, LV_ALIGN_TOP_MID, 0, -15); break;
     }
-    // The side rules keep a label off the top, left and right edges, but a
-    // mark in a bottom corner (on a uniform scene both extremes sit on the
-    // last pixel) put a label beside it half below the screen, and one below
-    // a mark in a top corner half past the side: the label is moved back
-    // inside, still beside its mark.
     lv_obj_update_layout(label);
     const lv_coord_t w = lv_obj_get_width(label), h = lv_obj_get_height(label);
     const lv_coord_t x = std::clamp<lv_coord_t>(lv_obj_get_x(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_W - w));
     const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_H - h));
     if (x != lv_obj_get_x(label) || y != lv_obj_get_y(label))
         lv_obj_set_pos(label, x, y);
+}
+
+lv_area_t area_of(lv_obj_t *obj)
+{
+    lv_obj_update_layout(obj);
+    lv_area_t a;
+    lv_obj_get_coords(obj, &a);
+    return a;
+}
+
+// The readouts in the top rows that a label must not lie on: under the top
+// bar it is hidden behind the bar's boxes, and over the clock line or the
+// centre temperature the two texts run into each other. Null when no such
+// readout covers the label's area.
+lv_obj_t *top_readout_under(const lv_area_t &a)
+{
+    lv_obj_t *const readouts[] = {home.top_tool_bar, home.label_time, home.label_temp};
+    for (lv_obj_t *o : readouts) {
+        if (!ui_shown(o))
+            continue;
+        const lv_area_t r = area_of(o);
+        lv_area_t common;
+        if (_lv_area_intersect(&common, &a, &r))
+            return o;
+    }
+    return nullptr;
+}
+
+// The label of a global extreme beside its mark, away from the screen edges
+// and clear of the readouts in the top rows: the top bar is the top edge for
+// a label above its mark, which goes below its mark when it does not fit
+// there (as in the top 30 rows); a label still lying on a readout (its mark
+// under the bar or beside the clock) is moved down just clear of it.
+void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
+{
+    const MarkLabelSide side = mark_label_side(p);
+    align_extreme_label(label, img, side);
+    if (side == MARK_LABEL_ABOVE && top_readout_under(area_of(label)))
+        align_extreme_label(label, img, MARK_LABEL_BELOW);
+    // Each step moves the label further down, so the loop ends below them all.
+    for (lv_obj_t *r = top_readout_under(area_of(label)); r; r = top_readout_under(area_of(label)))
+        lv_obj_set_y(label, area_of(r).y2 + 1);
 }
 
 void place_extreme(lv_obj_t *label, lv_obj_t *img, const char *text, Point p)
@@ -528,20 +576,25 @@ void Show_home_main_win(void)
     lv_obj_add_flag(home.main_bg, LV_OBJ_FLAG_CLICKABLE);
     lv_obj_add_event_cb(home.main_bg, main_page_click_event_cb, LV_EVENT_RELEASED, nullptr);
 
-    if (!interface_flags.high_temp_mark_flag) {
-        ui_show(home.label_max_temp, false);
-        ui_show(home.img_max_temp, false);
-    }
-    if (!interface_flags.low_temp_mark_flag) {
-        ui_show(home.label_min_temp, false);
-        ui_show(home.img_min_temp, false);
-    }
+    // The places and texts above are the build's, not the picture's: the marks
+    // come up with the first picture (those switched on in the settings).
+    for (lv_obj_t *o : {home.label_max_temp, home.img_max_temp, home.label_min_temp, home.img_min_temp})
+        ui_show(o, false);
+    picture_up = marks_placed = false;
 
     ui_HomePageTimer = lv_timer_create(home_page_timer_cb, kRefreshMs, nullptr);
     sdcard_timer = lv_timer_create(sdcard_detect, kCardPollMs, nullptr);
 }
 
 void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
+
+void home_page_first_picture(void)
+{
+    // The frame thread hands each matrix to the ring before its picture, so
+    // the newest matrix now is this picture's (or a frame newer).
+    picture_up = true;
+    home_page_refresh();
+}
 
 s_temp_info home_page_refresh(void)
 {
@@ -574,7 +627,16 @@ s_temp_info home_page_refresh(void)
     lv_label_set_text(home.label_temp, info.center_temp_value);
     place_extreme(home.label_min_temp, home.img_min_temp, info.min_temp_value, info.min_temp_point);
     place_extreme(home.label_max_temp, home.img_max_temp, info.max_temp_value, info.max_temp_point);
-    limit_high_low_temp_mark(info);
+    // A readout without a matrix has no extremes to mark.
+    if (picture_up && !marks_placed && info.max_temp_value[0] != '\0') {
+        marks_placed = true;
+        ui_show(home.img_max_temp, interface_flags.high_temp_mark_flag);
+        ui_show(home.label_max_temp, interface_flags.high_temp_mark_flag);
+        ui_show(home.img_min_temp, interface_flags.low_temp_mark_flag);
+        ui_show(home.label_min_temp, interface_flags.low_temp_mark_flag);
+    }
+    if (marks_placed)
+        limit_high_low_temp_mark(info);
     lv_label_set_text(home.label_mark_temp, info.temp_value);
 
     snprintf(last_area_max_temp, sizeof last_area_max_temp, "%s", info.max_region_temp_value);
@@ -631,6 +693,7 @@ void home_page_forget(void)
     ui_HomePageTimer = sdcard_timer = save_pic_timer = nullptr;
     last_area_max_temp[0] = last_area_min_temp[0] = '\0';
     last_max_pos = last_min_pos = Point{0, 0};
+    picture_up = marks_placed = false;
     sd_first_run = 1;
     last_sd_status = -1;
     if (handle_style_ready)

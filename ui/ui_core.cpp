@@ -108,8 +108,11 @@ void camera_work_timer(lv_timer_t *)
         return;
     buf_idx ^= 1;
     if (home.main_bg) {
+        const bool first = lv_img_get_src(home.main_bg) == nullptr;
         ui_show_picture(home.main_bg, img_dsc, dst, IR_SCREEN_W, IR_SCREEN_H);
         ++pictures_taken;
+        if (first)
+            home_page_first_picture();
     }
 }
 

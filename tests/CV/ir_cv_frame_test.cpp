@@ -272,6 +272,30 @@ TEST_F(FramePass, MatrixCarriesTheRangeAndTheCentreOfItsFrame)
     EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "202.0℃");
 }
 
+// A frame the rate would skip hands over the last matrix measured; after the
+// thread was stopped (the thermal view left for another page) that matrix is
+// of another time, and the view coming back places its marks by the matrix
+// that comes with its first picture: the first good frame after a stop
+// measures its own, and the rate goes on as before.
+TEST_F(FramePass, FirstFrameAfterAStopMeasuresItsOwnMatrix)
+{
+    ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
+    ita_script.matrixTemp = 202.0f;
+    while (thread.frame_counter % IR_FAST_INTERVAL != 1)
+        pass();
+    set_shutter_open(1);
+    pass();
+    shut_open();
+    ita_script.matrixTemp = 40.0f;  // the scene in front of the lens now
+    ita_script.calls.clear();
+    pass();
+    EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 1);
+    EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "40.0℃");
+    ita_script.calls.clear();
+    pass();
+    EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 0);
+}
+
 TEST_F(FramePass, UptimeClockAsksForNucs)
 {
     set_uptime(160.0);

@@ -110,7 +110,7 @@ TEST_F(HomePage, ExtremeMarksSitOnTheirPointsWithTheLabelAwayFromTheEdge)
         MarkLabelSide side;
     } const cases[] = {
         {{60, 45, 50}, MARK_LABEL_ABOVE},
-        {{60, 5, 50}, MARK_LABEL_BELOW},
+        {{60, 10, 50}, MARK_LABEL_BELOW},  // (160, 26): the label below clears the top bar
         {{3, 45, 50}, MARK_LABEL_RIGHT},
         {{115, 45, 50}, MARK_LABEL_LEFT},
     };
@@ -174,6 +174,68 @@ TEST_F(HomePage, ExtremeLabelsStayOnTheScreenInEveryCorner)
             EXPECT_LE(y(label) + lv_obj_get_height(label), 240);
             EXPECT_NE(lv_label_get_text(label)[0], '\0');
         }
+    }
+}
+
+// A label keeps clear of the readouts in the top rows: under the top bar its
+// boxes hide it, and over the clock line or the centre temperature the texts
+// run into each other. It stays beside its mark: below the mark where it does
+// not fit above, moved down just clear of a readout it would still lie on.
+TEST_F(HomePage, ExtremeLabelsKeepClearOfTheTopRows)
+{
+    enum Under { ABOVE_MARK, MARK, BAR, CLOCK, CENTRE };  // what the label's top lies just below
+    struct {
+        const char *what;
+        Cell cold;
+        Under under;
+    } const cases[] = {
+        {"top row", {60, 0, 8.1f}, BAR},
+        {"top-left corner", {0, 0, 8.1f}, CENTRE},
+        {"top-right corner", {119, 0, 8.1f}, CLOCK},
+        {"just below the bar", {60, 12, 8.1f}, MARK},
+        {"under the clock line", {90, 15, 8.1f}, CLOCK},
+        {"below the clock line, too close for the label above", {90, 22, 8.1f}, MARK},
+        {"left edge, the label right of it on the centre temperature", {2, 13, 8.1f}, CENTRE},
+        {"right edge, the label left of it on the clock line", {119, 13, 8.1f}, CLOCK},
+        {"clear of the top rows", {60, 30, 8.1f}, ABOVE_MARK},
+    };
+    fill_picture(40, 40, 70);  // a dark picture, for the screenshots
+    boot();
+    lv_obj_t *const readouts[] = {home.top_tool_bar, home.label_time, home.label_temp};
+    auto coords = [](lv_obj_t *o) {
+        lv_obj_update_layout(o);
+        lv_area_t a;
+        lv_obj_get_coords(o, &a);
+        return a;
+    };
+    int shot = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_matrix(25, {c.cold, {60, 70, 50}});
+        refresh();
+        lv_obj_t *label = home.label_min_temp;
+        ASSERT_TRUE(visible(label));
+        EXPECT_STREQ(lv_label_get_text(label), "8.1℃");
+        const lv_area_t l = coords(label), m = coords(home.img_min_temp);
+        EXPECT_EQ(m.x1 + 8, screen(c.cold.c, c.cold.r).x);
+        EXPECT_EQ(m.y1 + 8, screen(c.cold.c, c.cold.r).y);
+        for (lv_obj_t *r : readouts) {
+            const lv_area_t ra = coords(r);
+            lv_area_t common;
+            EXPECT_FALSE(_lv_area_intersect(&common, &l, &ra)) << "on the readout at " << ra.x1 << "," << ra.y1;
+        }
+        EXPECT_GE(l.x1, 0);
+        EXPECT_LE(l.x2, 319);
+        // Beside the mark: its columns meet the mark's, or it touches the mark's side.
+        EXPECT_TRUE(l.x1 <= m.x2 + 1 && m.x1 <= l.x2 + 1) << l.x1 << ".." << l.x2;
+        switch (c.under) {
+        case ABOVE_MARK: EXPECT_EQ(l.y1, m.y1 - 15); break;
+        case MARK: EXPECT_EQ(l.y1, m.y2 + 1); break;
+        case BAR: EXPECT_EQ(l.y1, coords(home.top_tool_bar).y2 + 1); break;
+        case CLOCK: EXPECT_EQ(l.y1, coords(home.label_time).y2 + 1); break;
+        case CENTRE: EXPECT_EQ(l.y1, coords(home.label_temp).y2 + 1); break;
+        }
+        save_screen(("ui_mark_top_rows_" + std::to_string(++shot) + ".png").c_str());
     }
 }
 

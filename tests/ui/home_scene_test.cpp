@@ -3,7 +3,9 @@
 // overlays read the scene's temperatures, and a screenshot of the view in each
 // language is saved with the test output.
 #include "ui_fixture.h"
+#include "gallery_parts.h"
 #include "home_toolbar.h"
+#include "set_page.h"
 #include "support/text_file.h"
 #include "ui_scene.h"
 
@@ -52,6 +54,114 @@ TEST_F(HomeScene, ViewReadsTheSceneInBothLanguages)
         const lv_color_t cup = gui_backend_pixel(260, 150), room = gui_backend_pixel(20, 215);
         EXPECT_GT(cup.ch.red + cup.ch.green + cup.ch.blue, room.ch.red + room.ch.green + room.ch.blue + 100);
         save_screen(c.file);
+    }
+}
+
+// A hot and a cold rectangle over the room, in detector pixels.
+struct Patch {
+    int x, y, w, h;
+    float t;
+};
+struct TwoPatches {
+    Patch hot, cold;
+};
+
+class HomeMarksScene : public HomeScene {
+protected:
+    void set_scene(const TwoPatches &s)
+    {
+        SimScene scene;
+        for (const Patch &p : {s.hot, s.cold})
+            scene.objects.push_back({SimSceneObject::Shape::Rect, double(p.x), double(p.y), 0, double(p.w),
+                                     double(p.h), p.t});
+        live.hw->withDetector([&](SimDetector &d) { d.frames().setScene(scene.render()); });
+    }
+    // Frames until the view shows its first picture (a NUC asked for on the
+    // way back holds them up for a while).
+    bool first_picture()
+    {
+        for (int i = 0; i < 250 && !lv_img_get_src(home.main_bg); ++i)
+            run(40);
+        return lv_img_get_src(home.main_bg) != nullptr;
+    }
+    static float newest_max() { return GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp; }
+    // The mark (16 x 16, centred on its point) on the patch and its label
+    // reading the patch's temperature, both shown.
+    static void expect_on(lv_obj_t *img, lv_obj_t *label, const Patch &p)
+    {
+        EXPECT_TRUE(visible(img));
+        EXPECT_TRUE(visible(label));
+        const lv_coord_t cx = x(img) + 8, cy = y(img) + 8;
+        EXPECT_TRUE(cx >= p.x * 8 / 3 && cx <= (p.x + p.w) * 8 / 3 && cy >= p.y * 8 / 3 && cy <= (p.y + p.h) * 8 / 3)
+            << "mark at " << cx << "," << cy;
+        EXPECT_NEAR(number(label), p.t, 4.0f) << lv_label_get_text(label);
+    }
+};
+
+// The marks of the maximum and the minimum come up with the view's first
+// picture, on that picture's extremes and with its temperatures: not where the
+// page is built, nor by a matrix from before the view was left (the scene
+// changed meanwhile). A picture the frame thread handed over just before it
+// was stopped is the first one shown on the way back, with its own marks.
+TEST_F(HomeMarksScene, FirstPictureAfterTheViewAppearsHasTheMarksOnItsExtremes)
+{
+    const TwoPatches before = {{6, 62, 20, 20, 60}, {94, 62, 20, 20, 0}};  // bottom left, bottom right
+    const TwoPatches away = {{94, 30, 20, 20, 45}, {6, 30, 20, 20, 10}};   // right and left middle
+    enum Way { BOOT, SETTINGS, GALLERY, MULTIMETER };
+    struct {
+        const char *what;
+        Way way;
+        bool pending;  // a picture handed over as the view is left
+    } const cases[] = {
+        {"after boot", BOOT, false},
+        {"back from the settings", SETTINGS, false},
+        {"back from the gallery", GALLERY, false},
+        {"back from the multimeter page", MULTIMETER, false},
+        {"back from the settings, a picture of before left in the hand-off", SETTINGS, true},
+    };
+    config_get()->system.language = LANGUAGE_ENGLISH;
+    set_scene(before);
+    boot();
+    int shot = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TwoPatches *shown = &before;
+        if (c.way != BOOT) {
+            // The view on that scene: its matrices are the newest when it is left.
+            set_scene(before);
+            for (int i = 0; i < 250 && newest_max() < before.hot.t - 4; ++i)
+                run(40);
+            const int code = c.way == SETTINGS  ? KEY_CODE_SETTINGS
+                             : c.way == GALLERY ? KEY_CODE_GALLERY
+                                                : KEY_CODE_MULTIMETER;
+            press(code);
+            ASSERT_NE(lv_scr_act(), home.main_page);
+            if (c.pending) {
+                // The frame thread's pass in flight when it was told to stop
+                // ends with its picture handed over.
+                set_shutter_open(0);
+                testing::internal::CaptureStdout();
+                for (int i = 0; i < 100 && !data_ready_flag; ++i)
+                    ir_frame_pass(&live.thread);
+                testing::internal::GetCapturedStdout();
+                set_shutter_open(1);
+                ASSERT_EQ(data_ready_flag, 1);
+            }
+            set_scene(away);
+            if (c.way == SETTINGS)
+                gui_backend_click_obj(set.btn_return);
+            else if (c.way == GALLERY)
+                gui_backend_click_obj(tools.btn_return_preview);
+            else
+                press(KEY_CODE_MULTIMETER);
+            ASSERT_EQ(lv_scr_act(), home.main_page);
+            if (!c.pending)
+                shown = &away;
+        }
+        ASSERT_TRUE(first_picture());
+        expect_on(home.img_max_temp, home.label_max_temp, shown->hot);
+        expect_on(home.img_min_temp, home.label_min_temp, shown->cold);
+        save_screen(("first_picture_" + std::to_string(++shot) + ".png").c_str());
     }
 }
 
