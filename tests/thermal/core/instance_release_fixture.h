@@ -169,6 +169,26 @@ protected:
         CycleFixture::TearDown();
     }
     bool loggedLine(const std::string &text) const { return lines.logged(text); }
+    // Until a release waits for the calls in progress, or has destroyed the
+    // instance all the same: it must be waiting.
+    void expectReleaseWaits(const char *what)
+    {
+        while (!loggedLine("Waiting to end a process.") && !loggedLine("ITAWrapper destroy.")) {
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(loggedLine("ITAWrapper destroy.")) << "destroyed under " << what;
+    }
+    // A detector configuration on a thread of its own, held inside the
+    // instance by its bus until g_holdRelease; returns once it is held there.
+    std::thread heldConfiguration(std::atomic<int> &result)
+    {
+        g_holdArmed = true;
+        std::thread call([this, &result] { result = ITA_ConfigureDetector(handle, 6000000); });
+        while (!g_holdInside) {
+            std::this_thread::yield();
+        }
+        return call;
+    }
 
     // The library's log lines, from whichever thread wrote them.
     SharedLines lines;

@@ -118,12 +118,8 @@ TEST_F(PendingRelease, SecondReleaseWhileTheFirstWaitsForACall)
     g_app = new AppContext;
     // A detector configuration held inside the instance by its bus, and a
     // release on another thread waiting for it.
-    g_holdArmed = true;
     std::atomic<int> configured{1};
-    std::thread call([&] { configured = ITA_ConfigureDetector(handle, 6000000); });
-    while (!g_holdInside) {
-        std::this_thread::yield();
-    }
+    std::thread call = heldConfiguration(configured);
     std::thread first([&] { ITA_Uninit(handle); });
     while (!loggedLine("Waiting to end a process.")) {
         std::this_thread::yield();
@@ -180,10 +176,7 @@ TEST_F(PendingRelease, ReleaseInACallbackWaitsForTheCallsOfOtherThreads)
     g_releaseIn = Hook::Sensor;
     std::atomic<int> framed{1};
     std::thread own([&] { framed = frame(); });
-    while (!loggedLine("Waiting to end a process.") && !loggedLine("ITAWrapper destroy.")) {
-        std::this_thread::yield();
-    }
-    EXPECT_FALSE(loggedLine("ITAWrapper destroy.")) << "destroyed under another thread's call";
+    expectReleaseWaits("another thread's call");
     g_sleepLetGo = true;
     other.join();
     own.join();

@@ -24,18 +24,11 @@ using namespace release_bench;
 TEST_F(InstanceRelease, WaitsForACallInProgress)
 {
     // A detector configuration held inside the instance by its bus.
-    g_holdArmed = true;
     std::atomic<int> configured{1};
-    std::thread call([&] { configured = ITA_ConfigureDetector(handle, 6000000); });
-    while (!g_holdInside) {
-        std::this_thread::yield();
-    }
+    std::thread call = heldConfiguration(configured);
     std::thread release([&] { ITA_Uninit(handle); });
     // The instance goes only once the call in it has returned.
-    while (!loggedLine("Waiting to end a process.") && !loggedLine("ITAWrapper destroy.")) {
-        std::this_thread::yield();
-    }
-    EXPECT_FALSE(loggedLine("ITAWrapper destroy.")) << "destroyed under a call in progress";
+    expectReleaseWaits("a call in progress");
     g_holdRelease = true;
     call.join();
     release.join();
