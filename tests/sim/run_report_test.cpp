@@ -96,9 +96,10 @@ protected:
         return all;
     }
 
-    // The temperatures of the newest line.
+    // The temperatures of the newest line and the range it names.
     struct Temps {
         float centre, max, min;
+        std::string range;
     };
     Temps last_temps()
     {
@@ -107,12 +108,18 @@ protected:
         char text[512], last[512] = "";
         while (std::fgets(text, sizeof text, out))
             std::strcpy(last, text);
-        auto field = [&](const char *name) {
-            const char *at = std::strstr(last, name);
-            EXPECT_NE(at, nullptr) << name << " in " << last;
-            return at ? std::strtof(at + std::strlen(name), nullptr) : NAN;
+        auto at = [&](const char *name) {
+            const char *p = std::strstr(last, name);
+            EXPECT_NE(p, nullptr) << name << " in " << last;
+            return p ? p + std::strlen(name) : nullptr;
         };
-        return {field("\"centre_c\":"), field("\"max_c\":"), field("\"min_c\":")};
+        auto field = [&](const char *name) {
+            const char *p = at(name);
+            return p ? std::strtof(p, nullptr) : NAN;
+        };
+        const char *range = at("\"range\":\"");
+        return {field("\"centre_c\":"), field("\"max_c\":"), field("\"min_c\":"),
+                range ? std::string(range, std::strcspn(range, "\"")) : std::string()};
     }
 
     std::FILE *out = nullptr;
@@ -183,8 +190,11 @@ TEST_F(SimReport, CountsEachPictureOfTheThermalViewOnceAndNeverMoreThanTheFrames
 // refuses them during the change, and a centre this hot measures one every
 // fifth frame); the line paired the one's centre with the other's maximum
 // (centre 304.0, maximum 204.1), and kept the pair while the gallery was open
-// and no frame came.
-TEST_F(SimReport, CentreMaximumAndMinimumOfALineAreOneFrames)
+// and no frame came. The range the line names is that frame's too: it named
+// the switch's new range beside the old range's matrix ("high" with a maximum
+// of 195.7, the low range's ceiling), also for as long as the gallery stayed
+// open.
+TEST_F(SimReport, TemperaturesAndRangeOfALineAreOneFrames)
 {
     // A 300 C disc over the centre of a room.
     SimScene scene;
@@ -207,6 +217,8 @@ TEST_F(SimReport, CentreMaximumAndMinimumOfALineAreOneFrames)
         // tenth or so; the pair of two ranges differed by 100 C.
         EXPECT_LE(t.centre, t.max + 1.0f) << when;
         EXPECT_GE(t.centre, t.min - 1.0f) << when;
+        EXPECT_EQ(t.range, live.thread.matrix_range == ITA_INDUSTRY_HIGH ? "high" : "low")
+            << when << ": maximum " << t.max;
     };
     // The low range first, then frame after frame through the switch, a line
     // after each, while the view takes a readout once a second; up to the
