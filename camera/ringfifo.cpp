@@ -89,7 +89,7 @@ void LCD_Unhold_Buffer(FrameBuffer *)
     pthread_mutex_unlock(&g_manager.mutex);
 }
 
-bool Ring_Peek_Newest(float *dst, float *center_temp)
+bool Ring_Peek_Newest(float *dst, float *center_temp, int *range)
 {
     if (!dst)
         return false;
@@ -100,6 +100,8 @@ bool Ring_Peek_Newest(float *dst, float *center_temp)
         std::memcpy(dst, newest.tempdata, RING_MATRIX_FLOATS * sizeof(float));
         if (center_temp)
             *center_temp = newest.center_temp;
+        if (range)
+            *range = newest.range;
     }
     pthread_mutex_unlock(&g_manager.mutex);
     return any;

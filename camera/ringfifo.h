@@ -64,11 +64,11 @@ void LCD_Release_Buffer(FrameBuffer *slot);
 void LCD_Unhold_Buffer(FrameBuffer *slot);
 
 // Onlooker (the simulator's report): copies the newest unread matrix into
-// `dst` (RING_MATRIX_FLOATS values) and the centre of its frame into
-// `*center_temp` (when not null) without taking it from the reader. False,
-// with both untouched, when none is unread. The copy is made under the ring's
+// `dst` (RING_MATRIX_FLOATS values), the centre of its frame into
+// `*center_temp` and its range into `*range` (each when not null) without
+// taking it from the reader. False, with all untouched, when none is unread. The copy is made under the ring's
 // mutex; the producer never writes an unread slot, so it is whole.
-bool Ring_Peek_Newest(float *dst, float *center_temp);
+bool Ring_Peek_Newest(float *dst, float *center_temp, int *range);
 
 // Screen coordinates of the 320 x 240 picture.
 typedef struct {

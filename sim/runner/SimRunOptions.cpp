@@ -87,9 +87,9 @@ std::string sim_run_usage(const std::string &window_keys)
             "accepted, shown_fps the thermal view's pictures the display showed, each once (never more than the\n"
             "frames accepted: the boot screen, other pages and redraws count none); loop_idle_pct is the share\n"
             "of the time the firmware's main loop did not run (sleeping or waiting for a picture). The three\n"
-            "temperatures are one frame's: the centre point measured with the newest matrix seen and that\n"
-            "matrix's extremes; null before the first measurement. frame_us are means per measured frame in\n"
-            "microseconds.\n"
+            "temperatures and the range are one frame's: the centre point measured with the newest matrix seen,\n"
+            "that matrix's extremes and the range it was measured in; temperatures null before the first\n"
+            "measurement. frame_us are means per measured frame in microseconds.\n"
             "Exit status 2 on a bad option, scene or key script; 1 when the board, the window or the final\n"
             "screenshot cannot be made; otherwise the firmware's (0 after SIGTERM).\n";
     return text;

@@ -18,10 +18,13 @@ std::string number(double v)
 
 double mean(uint64_t total, uint64_t count) { return count ? static_cast<double>(total) / count : 0.0; }
 
-// The measuring range in force: the fixed one, or the one the automatic switch
-// chose last (it starts low).
-const char *range_name()
+// The range a matrix was measured in; for one whose range the frame thread
+// could not read, the range in force: the fixed one, or the one the automatic
+// switch chose last (it starts low).
+const char *range_name(int matrix_range)
 {
+    if (matrix_range == ITA_INDUSTRY_HIGH || matrix_range == ITA_INDUSTRY_LOW)
+        return matrix_range == ITA_INDUSTRY_HIGH ? "high" : "low";
     const int r = config_get()->temperature.temp_range;
     if (r == TEMP_RANGE_100_400 || (r == TEMP_RANGE_ATUO && auto_temp_range == ITA_INDUSTRY_HIGH))
         return "high";
@@ -92,11 +95,12 @@ void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
     add(&m_total, s);
     m_pending = IrFrameStats{};
     // The last matrix seen stays in force while the interface has taken the
-    // newer ones. The centre is the one measured with that matrix: the frame
-    // thread's newest centre may be frames younger (after a range change it
-    // read the new range while the matrices still held the old one's), and
-    // the line's three values are one frame's.
-    if (Ring_Peek_Newest(m_matrix.data(), &m_centre)) {
+    // newer ones. The centre and the range are those of that matrix's frame:
+    // the frame thread's newest centre, and the range the automatic switch
+    // chose, may be frames younger (after a range change the centre read the
+    // new range while the matrices still held the old one's), and the line's
+    // temperatures and range are one frame's.
+    if (Ring_Peek_Newest(m_matrix.data(), &m_centre, &m_range)) {
         const auto [lo, hi] = std::minmax_element(m_matrix.begin(), m_matrix.end());
         m_min = *lo;
         m_max = *hi;
@@ -111,7 +115,7 @@ void SimRunReport::line(double t_s, double loop_busy_s, double loop_wall_s)
                         m_centre,
                         m_max,
                         m_min,
-                        range_name(),
+                        range_name(m_range),
                         dt > 0 ? static_cast<double>(shown - m_lastShown) / dt : 0.0,
                         idle_pct(busy, wall),
                         mean(s.isp_us, s.good_frames),

@@ -56,4 +56,5 @@ private:
     std::vector<float> m_matrix;
     bool m_measured = false;
     float m_centre = 0.0f, m_max = 0.0f, m_min = 0.0f;  // of one frame
+    int m_range = 0;                                    // that frame's, 0 when not known
 };

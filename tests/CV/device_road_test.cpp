@@ -306,7 +306,7 @@ TEST_P(RangeSwitch, NoMatrixOfTheRangeLeftReachesTheRing)
         log += testing::internal::GetCapturedStdout();
         if (g_manager.write_idx == write_idx)
             continue;  // no matrix handed over by this frame
-        ASSERT_TRUE(Ring_Peek_Newest(m.data(), nullptr));
+        ASSERT_TRUE(Ring_Peek_Newest(m.data(), nullptr, nullptr));
         const auto [lo, hi] = std::minmax_element(m.begin(), m.end());
         // The gear of the new range is chosen within its first second: until
         // then the readings may be a few degrees off, never far.

@@ -257,7 +257,7 @@ TEST_F(FramePass, MatrixCarriesTheRangeAndTheCentreOfItsFrame)
         pass();
         EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix") == 1, c.measured);
         float centre = 0.0f;
-        ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre));
+        ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre, nullptr));
         EXPECT_FLOAT_EQ(centre, c.carried);
         EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, c.text);
     }
@@ -267,7 +267,7 @@ TEST_F(FramePass, MatrixCarriesTheRangeAndTheCentreOfItsFrame)
         pass();
     pass();
     float centre = 0.0f;
-    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre));
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre, nullptr));
     EXPECT_FLOAT_EQ(centre, 305.0f);
     EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "202.0℃");
 }

@@ -28,6 +28,7 @@ protected:
         FrameBuffer *slot = Camera_Get_Free_Buffer();
         slot->tempdata[0] = t;
         slot->center_temp = 100.0f + t;
+        slot->range = static_cast<int>(t);
         Camera_Commit_Buffer(slot);
         return slot->id;
     }
@@ -112,29 +113,32 @@ TEST_F(Ring, ProducerWaitsForTheSlotTheReaderHolds)
     expect(1, 0, 2);
 }
 
-// The matrix comes with the centre of its own frame.
+// The matrix comes with the centre and the range of its own frame.
 TEST_F(Ring, PeekCopiesTheNewestAndLeavesItToTheReader)
 {
     std::vector<float> seen(RING_MATRIX_FLOATS, -99.0f);
     float centre = -99.0f;
-    EXPECT_FALSE(Ring_Peek_Newest(seen.data(), &centre));
+    int range = -99;
+    EXPECT_FALSE(Ring_Peek_Newest(seen.data(), &centre, &range));
     EXPECT_EQ(seen[0], -99.0f);
     EXPECT_EQ(centre, -99.0f);
     put(1.0f);
     put(2.0f);
     put(3.0f);
     put(4.0f);  // the oldest was dropped: 2, 3, 4 unread
-    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre));
+    EXPECT_EQ(range, -99);
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), &centre, &range));
     EXPECT_EQ(seen[0], 4.0f);
     EXPECT_EQ(centre, 104.0f);
+    EXPECT_EQ(range, 4);
     expect(1, 1, 3);
     FrameBuffer *slot = LCD_Get_Ready_Buffer();
     EXPECT_EQ(slot->tempdata[0], 4.0f);
-    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), nullptr));  // while the reader holds it
+    ASSERT_TRUE(Ring_Peek_Newest(seen.data(), nullptr, nullptr));  // while the reader holds it
     EXPECT_EQ(seen[0], 4.0f);
     LCD_Release_Buffer(slot);
     seen[0] = centre = -99.0f;
-    EXPECT_FALSE(Ring_Peek_Newest(seen.data(), &centre));
+    EXPECT_FALSE(Ring_Peek_Newest(seen.data(), &centre, nullptr));
     EXPECT_EQ(seen[0], -99.0f);
     EXPECT_EQ(centre, -99.0f);
 }
@@ -153,7 +157,7 @@ TEST_F(Ring, PeekSeesWholeMatricesWhileTheProducerRuns)
     int peeks = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (peeks < 500 && std::chrono::steady_clock::now() < until) {
-        if (!Ring_Peek_Newest(seen.data(), nullptr))
+        if (!Ring_Peek_Newest(seen.data(), nullptr, nullptr))
             continue;
         ++peeks;
         ASSERT_EQ(std::count(seen.begin(), seen.end(), seen[0]), RING_MATRIX_FLOATS) << "a torn matrix";
