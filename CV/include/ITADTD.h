@@ -842,12 +842,16 @@ ITA_API HANDLE_T ITA_Init(ITAMode mode, ITARange range, int width, int height, i
  * instance is destroyed when that call returns. Any other ITA_Uninit of the
  * handle while its release is pending returns only once the instance is
  * destroyed (no callback runs after it returns), except inside a call on that
- * instance on the same thread, where it returns at once. An ITA_ISP, of any
+ * instance on the same thread or in a callback of its destruction (a log
+ * line, the private-data store), where it returns at once. An ITA_ISP, of any
  * thread, that finishes while the release is pending returns ITA_NULL_PTR_ERR
  * and no buffers. Refused, with an error line in the log and the instance
  * kept, on the instance's own focus thread (its destruction joins that thread)
  * and under more than eight library calls nested on one thread; there, an
- * ITA_Uninit of a handle whose release is pending returns at once. */
+ * ITA_Uninit of a handle whose release is pending returns at once. A waiting
+ * ITA_Uninit made inside a call on another instance holds that call: two
+ * threads that each release the other's instance from inside a call on their
+ * own wait for each other. */
 ITA_API void ITA_Uninit(HANDLE_T instance);
 ITA_API ITA_RESULT ITA_Register(HANDLE_T instance, ITA_REGISTRY *registry);
 ITA_API ITA_RESULT ITA_ConfigureDetector(HANDLE_T instance, int clock);

@@ -90,12 +90,33 @@ void countOut(LiveInstance *record)
     }
 }
 
+// The records whose instance this thread is destroying, innermost first. The
+// destruction runs callbacks on this thread (its log lines, the private-data
+// store), and one that releases the instance again must not wait for the
+// destruction it is part of.
+struct Destroying {
+    const LiveInstance *record;
+    const Destroying *outer;
+};
+thread_local const Destroying *t_destroying = nullptr;
+
+bool destroyingHere(const LiveInstance *record)
+{
+    for (const Destroying *d = t_destroying; d != nullptr; d = d->outer) {
+        if (d->record == record)
+            return true;
+    }
+    return false;
+}
+
 // Sleeps until the calls counted on a record taken out are down to `own` (the
 // releasing thread's own), then destroys its instance. A frame may take a
 // second or more (shutter and NUC waits): the waiting thread sleeps, and
 // nothing else is held meanwhile.
 void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
 {
+    const Destroying here{record, t_destroying};
+    t_destroying = &here;
     if (record->calls != own) {
         CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "Waiting to end a process.");
         ++g_draining;
@@ -104,7 +125,10 @@ void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
         }
         --g_draining;
     }
-    delete instance;
+    // Destroyed, then no longer pending, and only then its memory freed: until
+    // then no new instance can be given its address, so a release waiting for
+    // a pending instance of that address waits for this one alone.
+    instance->~ITAWrapper();
     {
         std::lock_guard<std::mutex> lock(g_liveLock);
         record->pending = nullptr;
@@ -112,17 +136,21 @@ void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
         ++record->destroyed;
     }
     record->destroyed.notify_all();
+    ::operator delete(instance);
+    t_destroying = here.outer;
 }
 
 // Another release of an instance whose release is pending returns once it is
 // destroyed: the caller may free what its callbacks use as soon as it
-// returns. Made inside a call of this thread on the instance, or on its focus
-// worker, waiting would wait for itself (the destruction waits for that call,
-// or joins that thread): it returns at once, the instance going all the same.
+// returns. Made inside a call of this thread on the instance, on its focus
+// worker or in a callback of its destruction, waiting would wait for itself
+// (the destruction waits for that call, joins that thread, or is running
+// here): it returns at once, the instance going all the same.
 // Called with g_liveLock held; returns with it released.
 void awaitPendingRelease(std::unique_lock<std::mutex> &lock, LiveInstance *record)
 {
-    const bool own = outermostHeld(record) >= 0 || t_depth > kHeldDepth || AutoFocus::isWorkerThreadOf(record->focus);
+    const bool own = outermostHeld(record) >= 0 || t_depth > kHeldDepth ||
+                     AutoFocus::isWorkerThreadOf(record->focus) || destroyingHere(record);
     const unsigned destroyed = record->destroyed;
     lock.unlock();
     if (own)

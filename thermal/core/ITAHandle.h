@@ -54,7 +54,8 @@ ITAWrapper *createInstance(ITAMode mode, ITARange range, int width, int height, 
 // A release of an instance whose release is pending (made in a callback, or
 // on another thread, and waiting for calls) returns only once the instance is
 // destroyed; inside a call of the same thread on that instance, on its focus
-// worker or under calls nested deeper than recorded, it returns at once.
+// worker, in a callback its destruction runs or under calls nested deeper
+// than recorded, it returns at once.
 void releaseInstance(HANDLE_T handle);
 
 // One call on a live instance, from its look-up to its return: the instance is

@@ -484,6 +484,13 @@ int ITAWrapper::calibrateWithTemp(float *reference, float *measured)
         slope0 == 0.0f || slope1 == 0.0f) {
         return ITA_ARG_OUT_OF_RANGE;
     }
+    // References that fall as the measured values rise give a negative slope:
+    // readings would then fall as the raw value rises, where the conversion
+    // back takes them to rise. Refused as a user's negative gain is.
+    if (slope0 < 0.0f || slope1 < 0.0f) {
+        log(LOG_LEVEL_ERROR, "calibrateWithTemp ret=%d", ITA_DIV_ZERO_ERROR);
+        return ITA_DIV_ZERO_ERROR;
+    }
     log(LOG_LEVEL_INFO, "startCalibrate save blackTemperThr=%f a0=%f b0=%f a1=%f b1=%f", static_cast<double>(m1),
         static_cast<double>(slope0), static_cast<double>(offset0), static_cast<double>(slope1),
         static_cast<double>(offset1));

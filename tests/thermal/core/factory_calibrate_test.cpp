@@ -365,6 +365,9 @@ TEST_F(Calibrations, TwoSegmentCorrectionFromThreePoints)
         {"last two measured equal", {10, 30, 60}, {11, 40, 40}, ITA_DIV_ZERO_ERROR},
         {"first two references equal: zero slope", {30, 30, 60}, {11, 30.5f, 62}, ITA_DIV_ZERO_ERROR},
         {"last two references equal", {10, 60, 60}, {11, 30.5f, 62}, ITA_DIV_ZERO_ERROR},
+        // Readings would fall as the raw value rises, as with a negative gain.
+        {"references falling: negative slopes", {60, 30, 10}, {11, 30.5f, 62}, ITA_DIV_ZERO_ERROR},
+        {"last references falling: a negative upper slope", {10, 30, 20}, {11, 30.5f, 62}, ITA_DIV_ZERO_ERROR},
         {"a reference not a number", {10, std::nanf(""), 60}, {11, 30.5f, 62}, ITA_ARG_OUT_OF_RANGE},
         {"a measured value infinite", {10, 30, 60}, {11, 30.5f, INFINITY}, ITA_ARG_OUT_OF_RANGE},
         {"slope beyond the float range", {-3e38f, 3e38f, 3.1e38f}, {0, 1e-38f, 1}, ITA_ARG_OUT_OF_RANGE},

@@ -1,2 +1,2 @@
-add_gtest(test_core_instance_release SOURCES instance_release_test.cpp instance_release_pending_test.cpp
+add_gtest(test_core_instance_release SOURCES instance_release_test.cpp instance_release_pending_test.cpp instance_release_destruction_test.cpp
   LIBS thermal_core sim_detector mkpackage LABELS tsan)
