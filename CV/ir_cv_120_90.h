@@ -165,5 +165,8 @@ void count_fps(time_t *last_time, int *count, const char *label);
 // The picture consumer's side of the hand-off: waits at most `timeout_ms` for
 // a picture, copies `len` bytes of it into `dst` (with bytes 0 and 2 of every
 // pixel exchanged when `swap_red_blue`, the display's byte order) and marks it
-// taken. 0, or -1 when no picture came in time (nothing copied).
-int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_red_blue);
+// taken. 0, or -1 when no picture came in time (nothing copied). `*resumed`
+// (when not null) tells whether the picture is the first the frame thread
+// handed over since it was restarted, or a later one that replaced it before
+// it was taken: a picture waiting when the thread was stopped is older.
+int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_red_blue, bool *resumed = nullptr);

@@ -29,6 +29,10 @@ constexpr float kColdCenterC = -20.0f;
 constexpr int kSelectTimeoutS = 2;
 constexpr useconds_t kPausedSleepUs = 10000;
 
+// Times the thread was given back (shut_open), so that it knows the first
+// frame after it even when none of its passes saw it stopped.
+std::atomic<unsigned> frame_resumes{0};
+
 std::mutex stats_lock;
 IrFrameStats stats;
 
@@ -162,10 +166,12 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     uint64_t matrix_us = 0;
     // The matrix of a frame from before the thread was stopped (the thermal
     // view left for another page) belongs to another time, maybe another
-    // scene: the view coming back places its marks by the matrix handed over
-    // with its first picture, so that frame measures its own whatever the rate.
+    // scene: the view coming back places its marks anew by the matrix handed
+    // over with the first picture since, so that frame measures its own
+    // whatever the rate, and its picture says so.
+    const bool resumed = t->matrix_stale;
     const bool measured =
-        ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter) || t->matrix_stale;
+        ir_matrix_rate_step(&t->rate, ir_center_temp, t->last_cost_us, t->frame_counter) || resumed;
     if (measured)
         measure_matrix(t, &matrix_us);
 
@@ -183,7 +189,7 @@ void good_frame(IrFrameThread *t, uint64_t isp_us)
     start = now_us();
     if (t->handed_over)
         handover_matrix(t);
-    ir_handover_picture(&pResult);
+    ir_handover_picture(&pResult, resumed);
     const uint64_t handover_us = now_us() - start;
     t->frame_counter = (t->frame_counter + 1) % kFrameCounterWrap;
 
@@ -220,6 +226,12 @@ void ir_frame_pass(IrFrameThread *t)
         t->matrix_stale = true;
         usleep(kPausedSleepUs);
         return;
+    }
+    // Read after the stop: shut_open counts before it clears it.
+    const unsigned resumes = frame_resumes.load();
+    if (resumes != t->resumes_seen) {
+        t->resumes_seen = resumes;
+        t->matrix_stale = true;
     }
     new_uptime = get_system_uptime();
     float new_fpa_temp = 0.0f;
@@ -269,6 +281,7 @@ void set_shutter_open(int open) { shutter_open.store(open); }
 
 int shut_open(void)
 {
+    frame_resumes.fetch_add(1);
     shutter_open.store(0);
     return ITA_BaseControl(instance, ITA_DO_NUC, &itaParam_donuc);
 }

@@ -35,6 +35,7 @@ struct IrFrameThread {
     float matrix_centre = 0.0f;  // the centre point of the frame tempMatrix was measured on
     bool cold_nuc_asked = false;  // a cold centre has had its NUC; cleared when the centre reads warmer
     bool matrix_stale = false;    // stopped since the last matrix was measured
+    unsigned resumes_seen = 0;    // times the thread was given back, as last seen
     v4l2_buffer buf{};
     v4l2_plane planes[VIDEO_MAX_PLANES]{};
 };
@@ -60,5 +61,6 @@ void ir_frame_stats_take(IrFrameStats *out);
 // The hand-over of one good frame's picture into ir_img_data (the 320x240
 // window at row 1, column 2 of the 324x243 picture, or the 240x180 picture of
 // the bad-pixel page as it is). False when the picture does not have the size
-// the copy needs (nothing copied, nothing signalled).
-bool ir_handover_picture(const ITA_ISP_RES *res);
+// the copy needs (nothing copied, nothing signalled). `resumed`: the first
+// picture since the frame thread was restarted (wait_ir_img_data tells it on).
+bool ir_handover_picture(const ITA_ISP_RES *res, bool resumed = false);

@@ -15,6 +15,9 @@ unsigned char *ir_img_data = nullptr;
 pthread_mutex_t buffer_mutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t data_ready = PTHREAD_COND_INITIALIZER;
 int data_ready_flag = 0;
+// The picture waiting is the frame thread's first since it was restarted (or
+// replaced that one): under buffer_mutex with data_ready_flag.
+static bool picture_resumed = false;
 int is_calibadpoint = 0;
 
 namespace {
@@ -68,7 +71,7 @@ void crop_image_rgba(const unsigned char *src, int src_width, int, unsigned char
                     row_bytes);
 }
 
-bool ir_handover_picture(const ITA_ISP_RES *res)
+bool ir_handover_picture(const ITA_ISP_RES *res, bool resumed)
 {
     const ITA_IMG_INFO &info = res->info;
     const unsigned char *picture = res->imgDst;
@@ -86,12 +89,13 @@ bool ir_handover_picture(const ITA_ISP_RES *res)
     else
         crop_image_rgba(picture, info.imgW, info.imgH, ir_img_data, IR_SCREEN_W, IR_SCREEN_H, kCropX, kCropY);
     data_ready_flag = 1;
+    picture_resumed = picture_resumed || resumed;
     pthread_cond_signal(&data_ready);
     pthread_mutex_unlock(&buffer_mutex);
     return true;
 }
 
-int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_red_blue)
+int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_red_blue, bool *resumed)
 {
     timespec deadline;
     clock_gettime(CLOCK_REALTIME, &deadline);
@@ -117,6 +121,9 @@ int wait_ir_img_data(unsigned char *dst, size_t len, int timeout_ms, bool swap_r
         std::memcpy(dst, ir_img_data, n);
     }
     data_ready_flag = 0;
+    if (resumed)
+        *resumed = picture_resumed;
+    picture_resumed = false;
     pthread_mutex_unlock(&buffer_mutex);
     return 0;
 }

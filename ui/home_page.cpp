@@ -82,8 +82,9 @@ lv_obj_t *boxed_label(lv_obj_t *parent, lv_coord_t w, lv_coord_t h, const lv_fon
 // keep a label off the top, left and right edges, but a mark in a bottom
 // corner (on a uniform scene both extremes sit on the last pixel) put a label
 // beside it half below the screen, and one below a mark in a top corner half
-// past the side.
-void align_extreme_label(lv_obj_t *label, lv_obj_t *img, MarkLabelSide side)
+// past the side. Gives the label's area, with the layout of the screen up to
+// date but for the label's own move back inside.
+lv_area_t align_extreme_label(lv_obj_t *label, lv_obj_t *img, MarkLabelSide side)
 {
     switch (side) {
     case MARK_LABEL_BELOW: lv_obj_align_to(label, img, LV_ALIGN_OUT_BOTTOM_MID, 0, 0); break;
@@ -97,32 +98,26 @@ void align_extreme_label(lv_obj_t *label, lv_obj_t *img, MarkLabelSide side)
     const lv_coord_t y = std::clamp<lv_coord_t>(lv_obj_get_y(label), 0, std::max<lv_coord_t>(0, IR_SCREEN_H - h));
     if (x != lv_obj_get_x(label) || y != lv_obj_get_y(label))
         lv_obj_set_pos(label, x, y);
-}
-
-lv_area_t area_of(lv_obj_t *obj)
-{
-    lv_obj_update_layout(obj);
-    lv_area_t a;
-    lv_obj_get_coords(obj, &a);
-    return a;
+    // The page is the screen: its positions are screen coordinates.
+    return lv_area_t{x, y, static_cast<lv_coord_t>(x + w - 1), static_cast<lv_coord_t>(y + h - 1)};
 }
 
 // The readouts in the top rows that a label must not lie on: under the top
 // bar it is hidden behind the bar's boxes, and over the clock line or the
-// centre temperature the two texts run into each other. Null when no such
-// readout covers the label's area.
-lv_obj_t *top_readout_under(const lv_area_t &a)
+// centre temperature the two texts run into each other. False when no such
+// readout covers the area; else `*readout` is the area of one that does.
+bool top_readout_under(const lv_area_t &a, lv_area_t *readout)
 {
     lv_obj_t *const readouts[] = {home.top_tool_bar, home.label_time, home.label_temp};
     for (lv_obj_t *o : readouts) {
         if (!ui_shown(o))
             continue;
-        const lv_area_t r = area_of(o);
+        lv_obj_get_coords(o, readout);
         lv_area_t common;
-        if (_lv_area_intersect(&common, &a, &r))
-            return o;
+        if (_lv_area_intersect(&common, &a, readout))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 // The label of a global extreme beside its mark, away from the screen edges
@@ -133,12 +128,18 @@ lv_obj_t *top_readout_under(const lv_area_t &a)
 void place_extreme_label(lv_obj_t *label, lv_obj_t *img, Point p)
 {
     const MarkLabelSide side = mark_label_side(p);
-    align_extreme_label(label, img, side);
-    if (side == MARK_LABEL_ABOVE && top_readout_under(area_of(label)))
-        align_extreme_label(label, img, MARK_LABEL_BELOW);
+    lv_area_t a = align_extreme_label(label, img, side);
+    lv_area_t r;
+    if (side == MARK_LABEL_ABOVE && top_readout_under(a, &r))
+        a = align_extreme_label(label, img, MARK_LABEL_BELOW);
     // Each step moves the label further down, so the loop ends below them all.
-    for (lv_obj_t *r = top_readout_under(area_of(label)); r; r = top_readout_under(area_of(label)))
-        lv_obj_set_y(label, area_of(r).y2 + 1);
+    const lv_coord_t y = a.y1;
+    while (top_readout_under(a, &r)) {
+        a.y2 = static_cast<lv_coord_t>(a.y2 + r.y2 + 1 - a.y1);
+        a.y1 = static_cast<lv_coord_t>(r.y2 + 1);
+    }
+    if (a.y1 != y)
+        lv_obj_set_y(label, a.y1);
 }
 
 void place_extreme(lv_obj_t *label, lv_obj_t *img, const char *text, Point p)
@@ -588,7 +589,7 @@ void Show_home_main_win(void)
 
 void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
 
-void home_page_first_picture(void)
+void home_page_picture_refresh(void)
 {
     // The frame thread hands each matrix to the ring before its picture, so
     // the newest matrix now is this picture's (or a frame newer).

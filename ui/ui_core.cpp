@@ -104,15 +104,19 @@ void update_time_callback(lv_timer_t *) { ui_update_time(); }
 void camera_work_timer(lv_timer_t *)
 {
     uint8_t *dst = frame_buffer[buf_idx];
-    if (wait_ir_img_data(dst, IR_IMG_BYTES, kFrameWaitMs, true) != 0)
+    bool resumed = false;
+    if (wait_ir_img_data(dst, IR_IMG_BYTES, kFrameWaitMs, true, &resumed) != 0)
         return;
     buf_idx ^= 1;
     if (home.main_bg) {
+        // The page's first picture may be one left waiting when the view was
+        // left; the first of the frame thread since it was restarted shows
+        // the scene in front of the lens now. Each is drawn with its marks.
         const bool first = lv_img_get_src(home.main_bg) == nullptr;
         ui_show_picture(home.main_bg, img_dsc, dst, IR_SCREEN_W, IR_SCREEN_H);
         ++pictures_taken;
-        if (first)
-            home_page_first_picture();
+        if (first || resumed)
+            home_page_picture_refresh();
     }
 }
 

@@ -279,21 +279,39 @@ TEST_F(FramePass, MatrixCarriesTheRangeAndTheCentreOfItsFrame)
 // measures its own, and the rate goes on as before.
 TEST_F(FramePass, FirstFrameAfterAStopMeasuresItsOwnMatrix)
 {
-    ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
-    ita_script.matrixTemp = 202.0f;
-    while (thread.frame_counter % IR_FAST_INTERVAL != 1)
+    // Whether a pass of the thread saw it stopped or not (a stop shorter than
+    // a pass), the first frame after shut_open is the first of the scene now.
+    for (const bool pass_while_stopped : {true, false}) {
+        SCOPED_TRACE(pass_while_stopped ? "a pass while stopped" : "no pass while stopped");
+        std::vector<unsigned char> display(IR_IMG_BYTES);
+        bool resumed = true;
+        ita_script.pointTemp = 202.0f;  // a hot centre: every fifth frame is measured
+        ita_script.matrixTemp = 202.0f;
+        while (thread.frame_counter % IR_FAST_INTERVAL != 1)
+            pass();
+        // The picture waiting when the thread is stopped is one of before.
+        ASSERT_EQ(wait_ir_img_data(display.data(), display.size(), 100, true, &resumed), 0);
+        EXPECT_FALSE(resumed);
+        set_shutter_open(1);
+        if (pass_while_stopped)
+            pass();
+        shut_open();
+        ita_script.matrixTemp = 40.0f;  // the scene in front of the lens now
+        ita_script.calls.clear();
         pass();
-    set_shutter_open(1);
-    pass();
-    shut_open();
-    ita_script.matrixTemp = 40.0f;  // the scene in front of the lens now
-    ita_script.calls.clear();
-    pass();
-    EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 1);
-    EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "40.0℃");
-    ita_script.calls.clear();
-    pass();
-    EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 0);
+        EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 1);
+        EXPECT_STREQ(GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp_value, "40.0℃");
+        // Its picture says so, also when a later one replaced it before it
+        // was taken; the next one taken does not.
+        ita_script.calls.clear();
+        pass();
+        EXPECT_EQ(ita_script.count("ITA_MeasureTempMatrix"), 0);
+        ASSERT_EQ(wait_ir_img_data(display.data(), display.size(), 100, true, &resumed), 0);
+        EXPECT_TRUE(resumed);
+        pass();
+        ASSERT_EQ(wait_ir_img_data(display.data(), display.size(), 100, true, &resumed), 0);
+        EXPECT_FALSE(resumed);
+    }
 }
 
 TEST_F(FramePass, UptimeClockAsksForNucs)

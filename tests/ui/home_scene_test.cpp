@@ -85,6 +85,20 @@ protected:
         return lv_img_get_src(home.main_bg) != nullptr;
     }
     static float newest_max() { return GetTemperature(false, false, {0, 0}, {0, 0}, {0, 0}).max_temp; }
+    // Frames until a picture with the patch bright over the room is on the
+    // screen (the frames held up by a NUC meanwhile).
+    bool picture_of(const Patch &hot)
+    {
+        auto shown = [&] {
+            gui_backend_refresh();
+            const lv_color_t p = gui_backend_pixel((hot.x + hot.w / 2) * 8 / 3, (hot.y + hot.h / 2) * 8 / 3);
+            const lv_color_t room = gui_backend_pixel(160, 220);
+            return p.ch.red + p.ch.green + p.ch.blue > room.ch.red + room.ch.green + room.ch.blue + 100;
+        };
+        for (int i = 0; i < 250 && !shown(); ++i)
+            run(40);
+        return shown();
+    }
     // The mark (16 x 16, centred on its point) on the patch and its label
     // reading the patch's temperature, both shown.
     static void expect_on(lv_obj_t *img, lv_obj_t *label, const Patch &p)
@@ -162,6 +176,15 @@ TEST_F(HomeMarksScene, FirstPictureAfterTheViewAppearsHasTheMarksOnItsExtremes)
         expect_on(home.img_max_temp, home.label_max_temp, shown->hot);
         expect_on(home.img_min_temp, home.label_min_temp, shown->cold);
         save_screen(("first_picture_" + std::to_string(++shot) + ".png").c_str());
+        if (c.pending) {
+            // The live pictures that follow the one of before show the scene
+            // in front of the lens now: the marks go with them, not with the
+            // picture of before until the next one-second refresh.
+            ASSERT_TRUE(picture_of(away.hot));
+            expect_on(home.img_max_temp, home.label_max_temp, away.hot);
+            expect_on(home.img_min_temp, home.label_min_temp, away.cold);
+            save_screen("first_live_picture_after_one_of_before.png");
+        }
     }
 }
 
