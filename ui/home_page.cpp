@@ -39,7 +39,6 @@ constexpr int kRightEdge = 290;
 // the page's build until its first picture the newest matrix may be one from
 // before the view was left (another scene, another range), so the marks stay
 // hidden until the first picture and a matrix to place them by have come.
-bool picture_up = false;
 bool marks_placed = false;
 
 // Kept between refreshes and visits.
@@ -581,21 +580,13 @@ void Show_home_main_win(void)
     // come up with the first picture (those switched on in the settings).
     for (lv_obj_t *o : {home.label_max_temp, home.img_max_temp, home.label_min_temp, home.img_min_temp})
         ui_show(o, false);
-    picture_up = marks_placed = false;
+    marks_placed = false;
 
     ui_HomePageTimer = lv_timer_create(home_page_timer_cb, kRefreshMs, nullptr);
     sdcard_timer = lv_timer_create(sdcard_detect, kCardPollMs, nullptr);
 }
 
 void home_page_timer_cb(lv_timer_t *) { home_page_refresh(); }
-
-void home_page_picture_refresh(void)
-{
-    // The frame thread hands each matrix to the ring before its picture, so
-    // the newest matrix now is this picture's (or a frame newer).
-    picture_up = true;
-    home_page_refresh();
-}
 
 s_temp_info home_page_refresh(void)
 {
@@ -629,7 +620,7 @@ s_temp_info home_page_refresh(void)
     place_extreme(home.label_min_temp, home.img_min_temp, info.min_temp_value, info.min_temp_point);
     place_extreme(home.label_max_temp, home.img_max_temp, info.max_temp_value, info.max_temp_point);
     // A readout without a matrix has no extremes to mark.
-    if (picture_up && !marks_placed && info.max_temp_value[0] != '\0') {
+    if (!marks_placed && lv_img_get_src(home.main_bg) != nullptr && info.max_temp_value[0] != '\0') {
         marks_placed = true;
         ui_show(home.img_max_temp, interface_flags.high_temp_mark_flag);
         ui_show(home.label_max_temp, interface_flags.high_temp_mark_flag);
@@ -694,7 +685,7 @@ void home_page_forget(void)
     ui_HomePageTimer = sdcard_timer = save_pic_timer = nullptr;
     last_area_max_temp[0] = last_area_min_temp[0] = '\0';
     last_max_pos = last_min_pos = Point{0, 0};
-    picture_up = marks_placed = false;
+    marks_placed = false;
     sd_first_run = 1;
     last_sd_status = -1;
     if (handle_style_ready)

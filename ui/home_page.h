@@ -77,11 +77,6 @@ void update_pos(void);
 void home_page_timer_cb(lv_timer_t *timer);
 // The same refresh on demand; the readout the overlays now show.
 s_temp_info home_page_refresh(void);
-// The frame timer put up the page's first picture, or the frame thread's
-// first since it was restarted: the overlays, the marks of the global
-// extremes among them, are refreshed for it in the same pass, so that the
-// picture is first drawn with them.
-void home_page_picture_refresh(void);
 // Present, empty, no caller.
 void Show_high_low_temp_info_win(void);
 

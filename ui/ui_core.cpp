@@ -111,12 +111,15 @@ void camera_work_timer(lv_timer_t *)
     if (home.main_bg) {
         // The page's first picture may be one left waiting when the view was
         // left; the first of the frame thread since it was restarted shows
-        // the scene in front of the lens now. Each is drawn with its marks.
+        // the scene in front of the lens now. Each is drawn with its overlays,
+        // the marks of the extremes among them: the frame thread hands each
+        // matrix to the ring before its picture, so the newest matrix now is
+        // this picture's (or a frame newer).
         const bool first = lv_img_get_src(home.main_bg) == nullptr;
         ui_show_picture(home.main_bg, img_dsc, dst, IR_SCREEN_W, IR_SCREEN_H);
         ++pictures_taken;
         if (first || resumed)
-            home_page_picture_refresh();
+            home_page_refresh();
     }
 }
 

@@ -161,8 +161,6 @@ int AutoFocus::AFControl(ITABCType op, void *arg)
     return 0;
 }
 
-bool AutoFocus::onWorkerThread() const { return t_worker == this; }
-
 bool AutoFocus::isWorkerThreadOf(const AutoFocus *af) { return af != nullptr && t_worker == af; }
 
 void AutoFocus::AFRunningFunc(void *self)

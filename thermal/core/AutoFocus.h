@@ -111,10 +111,9 @@ public:
     // Sharpness of the frame copy before scaling (0 without one), over the
     // fixed window, or over the middle half of a frame too small for it.
     int32_t laplacianY16();
-    // True on this object's worker thread (its searches call the motor and
-    // EEPROM callbacks there, outside any call of the library).
-    bool onWorkerThread() const;
-    // The same for an object that may be gone: compares the address only.
+    // True on the worker thread of `af` (its searches call the motor and
+    // EEPROM callbacks there, outside any call of the library). Compares the
+    // address only: `af` may be gone.
     static bool isWorkerThreadOf(const AutoFocus *af);
 
 private:

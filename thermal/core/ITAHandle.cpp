@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "AutoFocus.h"
@@ -20,9 +21,11 @@ struct LiveInstance {
     std::atomic<ITAWrapper *> instance{nullptr};   // null: free, or released
     std::atomic<int> calls{0};
     // Released and not yet destroyed (set and cleared under g_liveLock): a
-    // second release of it waits until `destroyed` moves on. `focus` is its
+    // second release of it waits until `destroyed` moves on. `releaser` is the
+    // thread that destroys it, now or when its call on it returns; `focus` its
     // focus object, taken while it was live, to tell its worker thread after.
     ITAWrapper *pending = nullptr;
+    std::thread::id releaser;
     const AutoFocus *focus = nullptr;
     std::atomic<unsigned> destroyed{0};
 };
@@ -90,33 +93,12 @@ void countOut(LiveInstance *record)
     }
 }
 
-// The records whose instance this thread is destroying, innermost first. The
-// destruction runs callbacks on this thread (its log lines, the private-data
-// store), and one that releases the instance again must not wait for the
-// destruction it is part of.
-struct Destroying {
-    const LiveInstance *record;
-    const Destroying *outer;
-};
-thread_local const Destroying *t_destroying = nullptr;
-
-bool destroyingHere(const LiveInstance *record)
-{
-    for (const Destroying *d = t_destroying; d != nullptr; d = d->outer) {
-        if (d->record == record)
-            return true;
-    }
-    return false;
-}
-
 // Sleeps until the calls counted on a record taken out are down to `own` (the
 // releasing thread's own), then destroys its instance. A frame may take a
 // second or more (shutter and NUC waits): the waiting thread sleeps, and
 // nothing else is held meanwhile.
 void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
 {
-    const Destroying here{record, t_destroying};
-    t_destroying = &here;
     if (record->calls != own) {
         CORVEL_LOG(instance->logger(), LOG_LEVEL_INFO, "Waiting to end a process.");
         ++g_draining;
@@ -132,25 +114,26 @@ void drainAndDestroy(LiveInstance *record, int own, ITAWrapper *instance)
     {
         std::lock_guard<std::mutex> lock(g_liveLock);
         record->pending = nullptr;
+        record->releaser = std::thread::id();
         record->focus = nullptr;
         ++record->destroyed;
     }
     record->destroyed.notify_all();
     ::operator delete(instance);
-    t_destroying = here.outer;
 }
 
 // Another release of an instance whose release is pending returns once it is
 // destroyed: the caller may free what its callbacks use as soon as it
-// returns. Made inside a call of this thread on the instance, on its focus
-// worker or in a callback of its destruction, waiting would wait for itself
-// (the destruction waits for that call, joins that thread, or is running
-// here): it returns at once, the instance going all the same.
+// returns. Made on the thread that destroys it (in a callback of the
+// destruction, or later in the call that released it), inside a call of this
+// thread on the instance or on its focus worker, waiting would wait for
+// itself (the destruction runs here, waits for that call, or joins that
+// thread): it returns at once, the instance going all the same.
 // Called with g_liveLock held; returns with it released.
 void awaitPendingRelease(std::unique_lock<std::mutex> &lock, LiveInstance *record)
 {
-    const bool own = outermostHeld(record) >= 0 || t_depth > kHeldDepth ||
-                     AutoFocus::isWorkerThreadOf(record->focus) || destroyingHere(record);
+    const bool own = record->releaser == std::this_thread::get_id() || outermostHeld(record) >= 0 ||
+                     t_depth > kHeldDepth || AutoFocus::isWorkerThreadOf(record->focus);
     const unsigned destroyed = record->destroyed;
     lock.unlock();
     if (own)
@@ -294,6 +277,7 @@ void releaseInstance(HANDLE_T handle)
             // From here on new calls are refused.
             record->instance = nullptr;
             record->pending = instance;
+            record->releaser = std::this_thread::get_id();
             record->focus = instance->autoFocus();
             if (outer >= 0) {
                 t_held[outer].release = instance;
