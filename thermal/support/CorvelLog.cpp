@@ -16,10 +16,25 @@ constexpr int kFileCount = 4;
 // and the terminating zero follow inside the buffer.
 constexpr int kMaxText = CorvelLog::kLineSize - 2;
 
-// The logger whose output callback runs on this thread: a line that the
-// callback itself causes (it called the library of the same instance) would
-// wait for the line being delivered, under the logger's lock.
-thread_local const CorvelLog *t_delivering = nullptr;
+// The loggers whose output callbacks run on this thread, innermost first (a
+// callback may log through another instance's logger, whose callback then runs
+// inside it): this thread holds the lock of each. A line or a registration
+// that such a callback causes on one of them (it called the library of that
+// instance) would wait for the line being delivered, under that lock.
+struct Delivery {
+    const CorvelLog *logger;
+    const Delivery *outer;
+};
+thread_local const Delivery *t_delivering = nullptr;
+
+bool delivering(const CorvelLog *logger)
+{
+    for (const Delivery *d = t_delivering; d != nullptr; d = d->outer) {
+        if (d->logger == logger)
+            return true;
+    }
+    return false;
+}
 
 int writePrefix(char *line, int level)
 {
@@ -69,14 +84,44 @@ CorvelLog::~CorvelLog()
     porting_mutex_destroy(m_mutex);
 }
 
+// The mode and the callback with its camera and user pointer change under the
+// lock the lines are written under: another thread may be logging meanwhile
+// (a release waiting for the calls in progress writes its line outside the
+// instance's lock while one of those calls registers), and a line must reach
+// one callback with that callback's own user pointer, never the old function
+// with the new pointer. From inside one of this logger's callbacks the lock is
+// this thread's already and the line being delivered has read them: the
+// change is made at once and takes effect with the next line.
+class CorvelLog::SettingsLock {
+public:
+    explicit SettingsLock(const CorvelLog &log) : m_mutex(delivering(&log) ? 0 : log.m_mutex)
+    {
+        porting_mutex_lock(m_mutex);
+    }
+    ~SettingsLock() { porting_mutex_unlock(m_mutex); }
+    SettingsLock(const SettingsLock &) = delete;
+    SettingsLock &operator=(const SettingsLock &) = delete;
+
+private:
+    uint64_t m_mutex;   // 0: held by this thread already (the porting calls ignore 0)
+};
+
 int CorvelLog::setMode(DBG_MODE_T mode)
 {
+    SettingsLock lock(*this);
     m_mode = mode;
     return 0;
 }
 
+DBG_MODE_T CorvelLog::getMode() const
+{
+    SettingsLock lock(*this);
+    return m_mode;
+}
+
 void CorvelLog::registerOutputFunc(CorvelLogOutputFunc callback, int cameraID, void *userParam)
 {
+    SettingsLock lock(*this);
     m_outputFunc = callback;
     m_cameraID = cameraID;
     m_userParam = userParam;
@@ -102,25 +147,29 @@ int CorvelLog::outputv(LOG_LEVEL_T level, const char *format, va_list args)
     // Without its line buffer (no memory at construction) the logger drops lines.
     if (m_line == nullptr || format == nullptr)
         return 0;
-    // Logged from inside this logger's own output callback: dropped, the
-    // caller's line is still being delivered and holds the lock.
-    if (t_delivering == this)
+    // Logged from inside one of this logger's output callbacks (also through
+    // another logger's callback it led to): dropped, the line still being
+    // delivered holds the lock.
+    if (delivering(this))
         return 0;
     porting_mutex_lock(m_mutex);
+    // The line keeps the mode it starts with: a callback that changes it (or
+    // registers another) changes the next line's.
+    const DBG_MODE_T mode = m_mode;
     memset(m_line, 0, kLineSize);
     if (m_outputFunc != nullptr) {
         int prefix = writePrefix(m_line, level);
         writeMessage(m_line, prefix, format, args);
-        const CorvelLog *outer = t_delivering;
-        t_delivering = this;
+        const Delivery delivery{this, t_delivering};
+        t_delivering = &delivery;
         m_outputFunc(m_cameraID, m_line, m_userParam);
-        t_delivering = outer;
-        if (m_mode == DBG_MODE_CALLBACK_FILE)
+        t_delivering = delivery.outer;
+        if (mode == DBG_MODE_CALLBACK_FILE)
             ita_logger_print(m_logger, level, "%s", m_line + prefix);
-    } else if (m_mode == DBG_MODE_STDOUT) {
+    } else if (mode == DBG_MODE_STDOUT) {
         int length = writeMessage(m_line, writePrefix(m_line, level), format, args);
         fwrite(m_line, 1, static_cast<size_t>(length), stdout);
-    } else if (m_mode == DBG_MODE_FILE) {
+    } else if (mode == DBG_MODE_FILE) {
         writeMessage(m_line, 0, format, args);
         ita_logger_print(m_logger, level, "%s", m_line);
     }

@@ -39,8 +39,10 @@ public:
     // False when the line buffer, the lock or the file logger could not be had.
     bool isReady() const { return m_line != nullptr && m_mutex != 0 && m_logger != nullptr; }
 
+    // Mode and callback may change from any thread, also from inside the
+    // callback itself; a change takes effect with the next line.
     int setMode(DBG_MODE_T mode);
-    DBG_MODE_T getMode() const { return m_mode; }
+    DBG_MODE_T getMode() const;
     void registerOutputFunc(CorvelLogOutputFunc callback, int cameraID, void *userParam);
     // Log file; "name" and "name.log" name the same file.
     int setPath(const char *path);
@@ -53,6 +55,8 @@ public:
     ita_logger_s *fileLogger() const { return m_logger; }
 
 private:
+    class SettingsLock;
+
     DBG_MODE_T m_mode;
     char *m_line;
     CorvelLogOutputFunc m_outputFunc;

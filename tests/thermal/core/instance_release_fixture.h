@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "cycle_fixture.h"
 #include "support/captured_log.h"
+#include "support/must_return.h"
 
 namespace release_bench {
 
@@ -206,27 +204,4 @@ inline void requestNuc(HANDLE_T h)
     porting_test::advanceVirtualClock(6000000);
     ASSERT_EQ(ITA_BaseControl(h, ITA_DO_NUC, nullptr), ITA_OK);
 }
-// A call that must return: a release waiting for the call it is made from
-// would hang it, which ends the program with a message rather than the suite
-// by its time-out.
-inline int mustReturn(const char *what, const std::function<int()> &call)
-{
-    std::atomic<bool> done{false};
-    std::atomic<int> result{0};
-    std::thread caller([&] {
-        result = call();
-        done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!done) {
-        std::fprintf(stderr, "%s did not return: the release waits for the call it was made from\n", what);
-        std::_Exit(1);
-    }
-    caller.join();
-    return result;
-}
-
 }  // namespace release_bench

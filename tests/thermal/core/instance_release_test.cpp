@@ -257,4 +257,39 @@ TEST_F(InstanceRelease, CallsOnEveryThreadFinishOrAreRefused)
     }
 }
 
+// The application registers again on one thread while another releases the
+// instance: the release, waiting for the registration in progress, writes its
+// line outside the instance's lock while the registration changes the log
+// callback and its user pointer. Under ThreadSanitizer a round where the two
+// meet unordered is a race report.
+TEST_F(InstanceRelease, RegisteringWhileReleasedChangesTheLogCallbackInTurn)
+{
+    ITA_Uninit(handle);   // each round makes an instance of its own
+    constexpr int kRounds = 300;
+    int waited = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        handle = ITA_Init(ITA_X16, ITA_INDUSTRY_LOW, 120, 90, 1);
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(ITA_Register(handle, &registry), ITA_OK);
+        lines.clear();
+        std::atomic<int> registered{0};
+        std::set<int> seen;
+        std::thread again([&] {
+            for (int ret = ITA_OK; ret != ITA_NULL_PTR_ERR; ++registered) {
+                ret = ITA_Register(handle, &registry);
+                seen.insert(ret);
+            }
+        });
+        while (registered == 0) {
+            std::this_thread::yield();
+        }
+        ITA_Uninit(handle);
+        again.join();
+        EXPECT_EQ(seen, (std::set<int>{ITA_OK, ITA_NULL_PTR_ERR})) << "round " << round;
+        waited += loggedLine("Waiting to end a process.");
+    }
+    // Rounds where the release found no registration in progress check nothing.
+    EXPECT_GT(waited, 0) << "no release of " << kRounds << " met a registration in progress";
+}
+
 }  // namespace

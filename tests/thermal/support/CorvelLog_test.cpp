@@ -1,12 +1,14 @@
 // CorvelLog: line format and routing by mode and callback.
 #include "CorvelLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "log_fixture.h"
+#include "support/must_return.h"
 
 namespace {
 
@@ -185,6 +187,124 @@ TEST_F(CorvelLogTest, LinesFromManyThreadsStayWhole)
         ASSERT_EQ(l.size(), 26u + 18u + 32u) << l;
         EXPECT_EQ(l.substr(0, 26), std::string(kStamp) + " I ");
     }
+}
+
+// Mode and callback changed from inside a callback: this logger's lock is this
+// thread's there, also when the call comes through another logger's callback
+// that this one's led to. The change must not wait for that lock; the line
+// being delivered keeps the settings it started with and the next line takes
+// the new ones. A line logged there through this logger is dropped.
+struct ChangeInsideCase {
+    const char *name;
+    bool throughOther;
+};
+
+class CorvelLogChangeInside : public CorvelLogTest, public ::testing::WithParamInterface<ChangeInsideCase> {};
+
+TEST_P(CorvelLogChangeInside, TakesEffectWithTheNextLine)
+{
+    struct Scene {
+        CorvelLog *self;
+        CorvelLog *other;
+        Captured first, second, otherGot;
+    };
+    CorvelLog other;
+    Scene scene{&log, &other, {}, {}, {}};
+    static constexpr auto change = [](Scene *s) {
+        s->self->setMode(DBG_MODE_CALLBACK_FILE);
+        s->self->registerOutputFunc(capture, 9, &s->second);
+        EXPECT_EQ(s->self->getMode(), DBG_MODE_CALLBACK_FILE);
+        s->self->output(LOG_LEVEL_INFO, "from inside");
+    };
+    other.registerOutputFunc(
+        [](int cameraID, const char *line, void *user) {
+            auto *s = static_cast<Scene *>(user);
+            capture(cameraID, line, &s->otherGot);
+            change(s);
+        },
+        2, &scene);
+    log.registerOutputFunc(
+        GetParam().throughOther ? CorvelLogOutputFunc([](int cameraID, const char *line, void *user) {
+            auto *s = static_cast<Scene *>(user);
+            capture(cameraID, line, &s->first);
+            s->other->output(LOG_LEVEL_INFO, "elsewhere");
+        })
+                                : CorvelLogOutputFunc([](int cameraID, const char *line, void *user) {
+                                      auto *s = static_cast<Scene *>(user);
+                                      capture(cameraID, line, &s->first);
+                                      change(s);
+                                  }),
+        1, &scene);
+
+    mustReturn("a change from inside the log callback", [&] { return log.output(LOG_LEVEL_INFO, "outer"); });
+    ASSERT_EQ(scene.first.lines.size(), 1u);
+    EXPECT_EQ(scene.first.lines[0], std::string(kStamp) + " I outer\n");
+    EXPECT_EQ(scene.otherGot.lines.size(), GetParam().throughOther ? 1u : 0u);
+    EXPECT_TRUE(scene.second.lines.empty());
+    EXPECT_FALSE(fs::exists(path("debugX16.log"))) << "the line started in mode 1";
+
+    log.output(LOG_LEVEL_INFO, "next");
+    EXPECT_EQ(scene.first.lines.size(), 1u);
+    ASSERT_EQ(scene.second.lines.size(), 1u);
+    EXPECT_EQ(scene.second.lines[0], std::string(kStamp) + " I next\n");
+    EXPECT_EQ(scene.second.cameraID, 9);
+    EXPECT_EQ(file(), std::string(kStamp) + " I next\n");
+    log.registerOutputFunc(nullptr, 0, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callbacks, CorvelLogChangeInside,
+                         ::testing::Values(ChangeInsideCase{"OwnCallback", false},
+                                           ChangeInsideCase{"ThroughAnotherLoggersCallback", true}),
+                         [](const ::testing::TestParamInfo<ChangeInsideCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Lines written while another thread registers one callback and then another
+// and changes the mode: each line reaches one callback with that callback's
+// own camera and user pointer, never one function with the other's pointer.
+// Under ThreadSanitizer (label "tsan") an unlocked change is also a race report.
+TEST_F(CorvelLogTest, ARegistrationWhileLinesAreWrittenChangesThePairWhole)
+{
+    struct Side {
+        char name;
+        int cameraID;
+        std::atomic<int> lines{0};
+        std::atomic<int> foreign{0};
+    };
+    Side a{'a', 1}, b{'b', 2};
+    static constexpr auto deliver = [](char expected, int cameraID, void *user) {
+        auto *side = static_cast<Side *>(user);
+        ++side->lines;
+        if (side->name != expected || cameraID != side->cameraID)
+            ++side->foreign;
+    };
+    const CorvelLogOutputFunc toA = [](int cameraID, const char *, void *user) { deliver('a', cameraID, user); };
+    const CorvelLogOutputFunc toB = [](int cameraID, const char *, void *user) { deliver('b', cameraID, user); };
+    log.registerOutputFunc(toA, a.cameraID, &a);
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop)
+            log.output(LOG_LEVEL_INFO, "line");
+    });
+    while (a.lines == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 2 == 0)
+            log.registerOutputFunc(toB, b.cameraID, &b);
+        else
+            log.registerOutputFunc(toA, a.cameraID, &a);
+        // With a callback, modes 1 and 2 both send the line to it alone.
+        log.setMode(i % 4 < 2 ? DBG_MODE_STDOUT : DBG_MODE_FILE);
+    }
+    // A line after the last change reaches it.
+    const int before = a.lines;
+    while (a.lines == before)
+        std::this_thread::yield();
+    stop = true;
+    writer.join();
+    EXPECT_EQ(a.foreign + b.foreign, 0) << a.lines << " lines to a, " << b.lines << " to b";
+    log.registerOutputFunc(nullptr, 0, nullptr);
 }
 
 }  // namespace
