@@ -15,7 +15,16 @@
  *   threads: probe() as thumb, each pass on a thread of its own, started when
  *            the one before has ended; the main thread, waiting for it, runs
  *            while the window is open
- * Usage: probe PASSES [thumb|arm|threads]   (default thumb) */
+ * and, for a counter that must refuse them, markers that do not pair:
+ *   unclosed:  the passes as thumb, then count_on() once more, never closed
+ *   early:     count_on() once before the passes, not closed before the first
+ *              pass opens its window
+ *   crossed:   the passes as thumb, then count_on() on a thread of its own
+ *              and count_off() on the main thread while that thread waits
+ *   relay:     the passes as thumb, then count_on() on a thread of its own
+ *              and count_off() on the next one, started once the first has
+ *              ended (under qemu-user it may get the first one's vCPU number)
+ * Usage: probe PASSES [thumb|arm|threads|unclosed|early|crossed|relay]   (default thumb) */
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
@@ -80,6 +89,8 @@ __asm__(".syntax unified\n"
 
 void probe(void);
 void probe_arm(void);
+void count_on(void);
+void count_off(void);
 
 static void *probe_thread(void *unused)
 {
@@ -88,21 +99,72 @@ static void *probe_thread(void *unused)
     return NULL;
 }
 
+static pthread_barrier_t opened, closed;
+
+static void *open_thread(void *unused)
+{
+    (void)unused;
+    count_on();
+    return NULL;
+}
+
+static void *close_thread(void *unused)
+{
+    (void)unused;
+    count_off();
+    return NULL;
+}
+
+/* Opens the window and stays until the main thread has closed it. */
+static void *open_and_wait_thread(void *unused)
+{
+    (void)unused;
+    count_on();
+    pthread_barrier_wait(&opened);
+    pthread_barrier_wait(&closed);
+    return NULL;
+}
+
+static int on_thread(void *(*run)(void *))
+{
+    pthread_t t;
+    return pthread_create(&t, NULL, run, NULL) == 0 && pthread_join(t, NULL) == 0;
+}
+
 int main(int argc, char **argv)
 {
     const long passes = argc > 1 ? strtol(argv[1], NULL, 10) : 1;
     const char *mode = argc > 2 ? argv[2] : "thumb";
     const int arm = strcmp(mode, "arm") == 0, threads = strcmp(mode, "threads") == 0;
-    if (!arm && !threads && strcmp(mode, "thumb") != 0)
+    const int unclosed = strcmp(mode, "unclosed") == 0, early = strcmp(mode, "early") == 0,
+              crossed = strcmp(mode, "crossed") == 0, relay = strcmp(mode, "relay") == 0;
+    if (!arm && !threads && !unclosed && !early && !crossed && !relay && strcmp(mode, "thumb") != 0)
         return 2;
+    if (early)
+        count_on();
     for (long i = 0; i < passes; ++i) {
-        pthread_t t;
         if (arm)
             probe_arm();
         else if (!threads)
             probe();
-        else if (pthread_create(&t, NULL, probe_thread, NULL) != 0 || pthread_join(t, NULL) != 0)
+        else if (!on_thread(probe_thread))
             return 1;
     }
+    if (unclosed)
+        count_on();
+    if (crossed) {
+        pthread_t t;
+        pthread_barrier_init(&opened, NULL, 2);
+        pthread_barrier_init(&closed, NULL, 2);
+        if (pthread_create(&t, NULL, open_and_wait_thread, NULL) != 0)
+            return 1;
+        pthread_barrier_wait(&opened);
+        count_off();
+        pthread_barrier_wait(&closed);
+        if (pthread_join(t, NULL) != 0)
+            return 1;
+    }
+    if (relay && !(on_thread(open_thread) && on_thread(close_thread)))
+        return 1;
     return 0;
 }
