@@ -3,9 +3,9 @@
     python3 functions.py PROGRAM COUNTS PER UNIT TOP [ON OFF]
 
 COUNTS holds a first line "# windows N instructions M reopened R unopened U crossed C
-orphaned T open O", then one line per block: "address instructions executions". ON and OFF name
-the markers of a count by windows; without them the count is of the whole run.
-Blocks are given to the function of PROGRAM whose code holds their address (its
+orphaned T open O", then one line per block: "address instructions executions". ON and
+OFF name the markers of a count by windows; without them the count is of the whole
+run. Blocks are given to the function of PROGRAM whose code holds their address (its
 symbols, from the armhf cross nm, demangled). Code outside the program is the shared
 libraries' (libc, libm, libstdc++, libyuv, ...), listed as one line: the libraries are
 mapped where the emulator chose, which the program's symbol table cannot tell.
